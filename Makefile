@@ -1,0 +1,48 @@
+# make         build the tool and its tests
+# make demo    set up, build and run the tool against the built-in lab
+# make check   set up, build and run every test, also under the sanitizers
+# make bench   run the benchmarks
+BUILD := build
+ASAN := build-asan
+NINJA_QUIET := -- --quiet
+
+.PHONY: all deps build demo check test asan-test bench clean
+
+all: build
+
+deps:
+	@sh scripts/install-deps.sh
+
+# Configures a build folder once; the log is shown only when it fails.
+define configure
+	@if [ ! -f $(1)/build.ninja ]; then \
+		mkdir -p $(1) && \
+		$(2) cmake -S . -B $(1) -G Ninja $(3) > $(1)/configure.log 2>&1 || \
+		{ cat $(1)/configure.log; exit 1; }; \
+	fi
+endef
+
+build: deps
+	$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON)
+	@cmake --build $(BUILD) $(NINJA_QUIET)
+
+demo: build
+	@VX_DATA_DIR=$(CURDIR)/$(BUILD)/demo ./$(BUILD)/src/shell/vx_cli show
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure
+
+# The same suite built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, plus a bounded run of the fuzz targets.
+asan-test: deps
+	$(call configure,$(ASAN),CC=clang CXX=clang++,-DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON -DVX_SANITIZE=ON -DVX_FUZZ=ON)
+	@cmake --build $(ASAN) $(NINJA_QUIET)
+	@ctest --test-dir $(ASAN) --output-on-failure
+
+check: test asan-test
+
+bench: build
+	@sh bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

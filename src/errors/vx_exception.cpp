@@ -1,0 +1,27 @@
+#include "errors/vx_exception.h"
+
+#include "errors/message_catalog.h"
+#include "library/api.h"
+
+VX_Exception::VX_Exception(int code) : text_(MessageCatalog::instance().errorLine(code)) {}
+
+VX_Exception::VX_Exception(const char* text) {
+    if (text == nullptr)
+        text_ = "Invalid Error Message.";
+    else if (*text == '\0')
+        text_ = "An Unknown Error Occurred.";
+    else
+        text_ = text;
+}
+
+void throwCode(int code) {
+    throw VX_Exception(code);
+}
+
+void throwLibraryError() {
+    api_last_error record{};
+    api_get_last_error(&record);
+    size_t length = record.message_length;
+    if (length >= sizeof record.message) length = sizeof record.message - 1;
+    throw VX_Exception(std::string(record.message, length));
+}

@@ -1,0 +1,41 @@
+#include "library/command_log.h"
+
+#include <cstdio>
+
+namespace {
+CommandLog* installed = nullptr;
+}
+
+CommandLog* CommandLog::instance() {
+    return installed;
+}
+
+void CommandLog::install(CommandLog* log) {
+    installed = log;
+}
+
+std::string CommandLog::formatLine(std::time_t when, const std::string& message) const {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[64];
+    // "Www Mmm dd hh:mm:ss yyyy", the day of the month padded with a blank.
+    std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &local);
+    return std::string(stamp) + " " + source_ + " [" + message + "]\n";
+}
+
+void CommandLog::write(const std::string& message) const {
+    if (!enabled_) return;
+    std::string line = formatLine(std::time(nullptr), message);
+    std::FILE* file = std::fopen(path_.c_str(), "a");
+    if (file == nullptr) {
+        std::fflush(stdout);  // keep the error in order with normal output
+        std::fprintf(stderr, "Error: Could not open file %s\n", path_.c_str());
+        return;
+    }
+    bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    if (std::fclose(file) != 0) written = false;
+    if (!written) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Error: Could not write to file %s\n", path_.c_str());
+    }
+}

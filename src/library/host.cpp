@@ -1,0 +1,23 @@
+#include "library/host.h"
+
+#include "platform/platform.h"
+
+bool api_is_administrator() {
+    return platform().isAdministrator();
+}
+
+bool api_get_host_name(bool fullyQualified, std::string& name) {
+    return platform().hostName(fullyQualified, name);
+}
+
+std::string api_get_common_data_folder(const std::string& subfolder) {
+    return platform().commonDataFolder(subfolder);
+}
+
+std::string api_get_os_description(int level) {
+    return platform().osDescription(level);
+}
+
+char api_path_separator() {
+    return platform().pathSeparator();
+}

@@ -1,0 +1,13 @@
+// Host services for the layers above the library, passed through from the
+// platform so that nothing above the library reaches the platform itself.
+#pragma once
+
+#include <string>
+
+bool api_is_administrator();
+// False when the system cannot tell the name.
+bool api_get_host_name(bool fullyQualified, std::string& name);
+// `subfolder` under the machine-wide data folder, created when missing.
+std::string api_get_common_data_folder(const std::string& subfolder);
+std::string api_get_os_description(int level);
+char api_path_separator();

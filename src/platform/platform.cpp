@@ -1,0 +1,13 @@
+#include "platform/platform.h"
+
+namespace {
+Platform* installed = nullptr;
+}
+
+Platform& platform() {
+    return installed ? *installed : hostPlatform();
+}
+
+void setPlatform(Platform* p) {
+    installed = p;
+}

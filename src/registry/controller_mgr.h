@@ -1,0 +1,38 @@
+// The registry of the host's controllers and of the enclosures behind them,
+// built afresh for every command so that each command sees the hardware as
+// it is at that moment.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "objects/controller/controller.h"
+#include "objects/enclosure/enclosure.h"
+
+class ControllerMgr {
+public:
+    using Controllers = std::map<std::string, std::unique_ptr<Controller>>;
+    using Enclosures = std::map<std::string, std::unique_ptr<Enclosure>>;
+
+    // Discovers every controller and enclosure. Throws when the controller
+    // list cannot be read; a controller that fails is reported and skipped.
+    ControllerMgr();
+    virtual ~ControllerMgr();
+
+    // Throws code 3 when no controller has that name.
+    Controller& findController(const std::string& name) const;
+    // Throws code 112 when no enclosure has that name.
+    Enclosure& findTenorEnclosure(const std::string& name) const;
+    size_t controllerCount() const { return controllers_.size(); }
+
+    // Walks in key (text) order: c0, c1, c10, ..., c2.
+    const Controllers& controllers() const { return controllers_; }
+    const Enclosures& sopranoEnclosures() const { return sopranoEnclosures_; }
+    const Enclosures& tenorEnclosures() const { return tenorEnclosures_; }
+
+private:
+    Controllers controllers_;
+    Enclosures sopranoEnclosures_;
+    Enclosures tenorEnclosures_;
+};

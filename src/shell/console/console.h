@@ -1,0 +1,101 @@
+// The output conventions shared by every object: column padding, the size
+// text, confirmation before destructive commands, paging, and the settings
+// that choose between the older and newer layouts.
+//
+// The one Console of the process is the Shell; object classes reach it
+// through `console()`. Tests install their own over string streams.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class Help;
+
+class Console {
+public:
+    Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+    virtual ~Console() = default;
+
+    std::istream& in() { return in_; }
+    std::ostream& out() { return out_; }
+
+    bool isInteractive() const { return interactive_; }
+    bool outputStyleNew() const { return outputStyleNew_; }
+    bool inputStyleNew() const { return inputStyleNew_; }
+    bool logEnabled() const { return logEnabled_; }
+
+    // The command reference; throws code 21 when none is installed.
+    Help& help();
+    void setHelp(Help* help) { help_ = help; }
+
+    // Fits `text` to `width`: a longer text keeps width-1 characters and a
+    // blank; a shorter one is filled with blanks.
+    static std::string padText(const std::string& text, int width);
+    static std::string padText(const char* text, int width);
+    // Decimal numbers followed by blanks up to `width`; never cut.
+    static std::string padInt(int32_t value, int width);
+    static std::string padUnsigned(uint32_t value, int width);
+    static std::string padUnsigned64(uint64_t value, int width);
+
+    // Capacity text of `sectors` 512-byte sectors ("%d.%02d %s" with MB, GB
+    // or TB). Writes at most `size` bytes; -1 when `buffer` is null.
+    static int formatSize(uint64_t sectors, char* buffer, size_t size = 32);
+    static std::string formatSize(uint64_t sectors);
+
+    // Old-style names of a unit type code and a unit status byte; -1 when
+    // `buffer` is null. Buffers hold at least 64 and 32 bytes.
+    static int unitTypeName(int typeCode, char* buffer);
+    static int unitStatusName(int statusByte, char* buffer);
+
+    // Replaces every `c` in `text` by a blank.
+    static void blankOut(std::string& text, char c);
+
+    // True when `words` holds the word "quiet": the command goes ahead
+    // without asking.
+    static bool hasQuiet(const std::vector<std::string>& words);
+
+    // Prints `warning` and asks "Do you want to continue ? Y|N [N]: " until
+    // the answer is yes or no. An empty answer or the end of input declines.
+    bool confirm(const std::string& warning);
+    bool confirm(const std::ostringstream& warning) { return confirm(warning.str()); }
+
+    // Paging: call before each row; after every `rowsPerPage` rows it asks
+    // to continue. False when the user typed quit, exit or q.
+    class Pager {
+    public:
+        Pager(Console& console, int rowsPerPage) : console_(console), rowsPerPage_(rowsPerPage) {}
+        bool nextRow();
+
+    private:
+        Console& console_;
+        int rowsPerPage_;
+        int rows_ = 0;
+    };
+
+    // Reads one answer line of at most 254 characters; false at end of input.
+    bool readAnswer(std::string& answer);
+
+protected:
+    bool interactive_ = false;
+    bool outputStyleNew_ = true;
+    bool inputStyleNew_ = true;
+    bool logEnabled_ = true;
+
+private:
+    Help* help_ = nullptr;
+    std::istream& in_;
+    std::ostream& out_;
+};
+
+// Folds a word's case in place: all lower case, except that a word starting
+// with "fw" (either case) folds only those two letters, so a firmware path
+// keeps its case.
+void foldWord(std::string& word);
+
+// The process-wide console (the Shell once it exists).
+Console& console();
+void setConsole(Console* c);

@@ -1,0 +1,19 @@
+// The older flat command syntax: the command word first, then bare
+// controller, unit and port names (c0, u1, p3).
+#pragma once
+
+#include <sstream>
+#include <string>
+
+class ControllerMgr;
+
+// "info", "alarms", "maint" and "sched": recognised in both input styles.
+bool isLegacyCommand(const std::string& word);
+void runLegacyCommand(ControllerMgr& registry, const std::string& word, std::istringstream& words);
+
+// The flat action words of the old input style ("show", "set", ...);
+// throws code 41 for any other word.
+void runFlatWord(ControllerMgr& registry, const std::string& word, std::istringstream& words);
+
+// The flat set command ("set rebuild c0 3", "set cache c0 u1 on", ...).
+void flatSet(ControllerMgr& registry, std::istringstream& words);

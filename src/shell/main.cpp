@@ -1,0 +1,50 @@
+// The program entry: creates the Shell, checks the user's rights, runs the
+// mode the arguments choose and turns what escapes into the exit status.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "errors/vx_exception.h"
+#include "library/host.h"
+#include "shell/shell.h"
+
+namespace {
+
+int run(int argc, char* argv[]) {
+    std::unique_ptr<Shell> shell;
+    try {
+        shell = std::make_unique<Shell>();
+        if (!api_is_administrator()) throwCode(1);
+        if (argc <= 0) throwCode(2);
+        if (argc == 1)
+            shell->runInteractive();
+        else if (argc == 3 && std::string(argv[1]).rfind("-f", 0) == 0)
+            shell->runCommandFile(argv[2]);
+        else
+            shell->runArgumentLine(argc, argv);
+    } catch (const VX_Exception& e) {
+        shell.reset();
+        std::cerr << e.messageLine() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        shell.reset();
+        std::cerr << "std::exception: " << e.what() << "\n";
+        return 1;
+    } catch (...) {
+        shell.reset();
+        std::cerr << "Error: Unexpected exception was caught!\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Standard error is unbuffered and tied to standard output, so error
+    // lines appear in order with the normal output.
+    std::cerr.setf(std::ios::unitbuf);
+    std::cerr.tie(&std::cout);
+    return run(argc, argv);
+}

@@ -1,0 +1,70 @@
+// The one Shell of the process: the //host object, the three command modes,
+// the line executor and the console every object prints through.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "shell/console/console.h"
+#include "shell/console/object.h"
+#include "shell/help/help.h"
+
+class ControllerMgr;
+
+class Shell : public Object, public Console {
+public:
+    // Reads the settings, creates the help printer and the command log and
+    // learns the host name. Throws code 21 when a part cannot be created.
+    Shell(std::istream& in = std::cin, std::ostream& out = std::cout,
+          std::ostream& err = std::cerr);
+    ~Shell() override;
+
+    // The three modes.
+    void runInteractive();
+    void runCommandFile(const std::string& path);
+    void runArgumentLine(int argc, const char* const argv[]);
+
+    // Runs one normalised line; 0 when it asked to quit, else 1.
+    int executeLine(std::istringstream& line);
+    // The //host object's actions.
+    int command(std::istringstream& words) override;
+
+    std::string promptText() const { return focusPath_ + "> "; }
+    const std::string& focusPath() const { return focusPath_; }
+    // The short host name, or the fully qualified one when `longName`.
+    std::string hostName(bool longName) const;
+    Help& help() { return *help_; }
+    const std::string& logPath() const { return logPath_; }
+    ControllerMgr* controllerMgr() const { return controllerMgr_.get(); }
+
+    // The focus command: exactly one path after "focus" or "cf".
+    void setFocus(std::istringstream& words);
+    // Rewrites a line against the focus (new input style only).
+    std::string makeRelative(const std::string& line) const;
+
+    // Normalises a typed or argued line and folds its words; a unit name
+    // keeps its case.
+    static std::string prepareLine(const std::string& raw);
+
+private:
+    std::unique_ptr<ControllerMgr> buildRegistry() const;
+
+    std::ostream& err_;
+    std::string hostName_;
+    std::unique_ptr<ControllerMgr> controllerMgr_;
+    std::string focusPath_;
+    std::string logPath_;
+    std::unique_ptr<Help> help_;
+};
+
+// The process-wide Shell, null before it is created.
+Shell* theShell();
+
+// Normalises a command line in place: blanks around "=" joined, runs of
+// blanks collapsed, leading and trailing blanks removed.
+void normalizeLine(std::string& line);
+
+// Resolves one path word to its object, or throws the path's error code.
+Object& resolvePath(Shell& shell, ControllerMgr& registry, const std::string& path);

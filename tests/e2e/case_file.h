@@ -1,0 +1,41 @@
+// One end-to-end case: how to run vx_cli and what it must print.
+//
+// A case file holds header lines, then sections that begin with "--- ":
+//
+//   # what the case shows
+//   args: /c0 show            the arguments, split at blanks ("args:" alone: none)
+//   arg: two words            one more argument, taken whole
+//   env: VX_CLI_STYLE=old     an environment setting (repeatable)
+//   user: nobody              run as an unprivileged user
+//   --- file cmds.txt         a file created in the case's folder first
+//   --- stdin                 what standard input holds (else empty)
+//   --- stdout                expected standard output (absent: empty)
+//   --- stderr                expected standard error (absent: empty)
+//   --- output                expected stdout and stderr on one stream, in order
+//   --- status 1              expected exit status (absent: 0)
+//
+// "noeol" after a section name drops its last line end. In every text,
+// @HOST@ stands for the short host name, @FQDN@ for the long one and @DIR@
+// for the case's own folder.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CaseFile {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string user;
+    std::map<std::string, std::string> files;
+    std::string stdinText;
+    std::string stdoutText;
+    std::string stderrText;
+    std::optional<std::string> outputText;
+    int status = 0;
+};
+
+// Parses `text`; throws std::runtime_error naming the line of a bad header.
+CaseFile parseCaseFile(const std::string& name, const std::string& text);

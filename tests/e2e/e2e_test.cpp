@@ -1,0 +1,104 @@
+// Runs the real vx_cli binary for every case file under the cases folder
+// and compares standard output, standard error and exit status exactly.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "case_file.h"
+#include "library/host.h"
+#include "run_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size())
+        text.replace(pos, from.size(), to);
+}
+
+// The host name as the tool shows it in prompts and paths.
+std::string longHostName() {
+    std::string name;
+    if (!api_get_host_name(true, name) || name.empty()) return "localhost";
+    if (name.substr(0, name.find('.')).find_first_of(" \t") != std::string::npos) return "localhost";
+    return name;
+}
+
+std::vector<fs::path> caseFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(VX_E2E_CASES))
+        if (entry.path().extension() == ".case") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string caseName(const fs::path& path) {
+    std::string name = fs::relative(path, VX_E2E_CASES).replace_extension().string();
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+class EndToEnd : public ::testing::TestWithParam<fs::path> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vx_e2e.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        chmod(folder_.c_str(), 0777);  // reachable for cases run as another user
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string expand(std::string text) const {
+        std::string fqdn = longHostName();
+        replaceAll(text, "@FQDN@", fqdn);
+        replaceAll(text, "@HOST@", fqdn.substr(0, fqdn.find('.')));
+        replaceAll(text, "@DIR@", folder_);
+        return text;
+    }
+
+    std::string folder_;
+};
+
+TEST_P(EndToEnd, Matches) {
+    CaseFile c = parseCaseFile(GetParam().string(), readFile(GetParam()));
+    for (const auto& [name, content] : c.files) {
+        std::ofstream out(folder_ + "/" + name, std::ios::binary);
+        out << expand(content);
+    }
+    std::vector<std::string> argv;
+    if (!c.user.empty())
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    argv.push_back(VX_CLI_BINARY);
+    for (const auto& a : c.args) argv.push_back(expand(a));
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_,
+                                    "VX_DATA_DIR=" + folder_};
+    for (const auto& e : c.env) env.push_back(expand(e));
+
+    bool merged = c.outputText.has_value();
+    ProcessResult r = runProcess(argv, env, folder_, expand(c.stdinText), merged);
+    if (merged) {
+        EXPECT_EQ(expand(*c.outputText), r.out) << "output of " << c.name;
+    } else {
+        EXPECT_EQ(expand(c.stdoutText), r.out) << "standard output of " << c.name;
+        EXPECT_EQ(expand(c.stderrText), r.err) << "standard error of " << c.name;
+    }
+    EXPECT_EQ(c.status, r.status) << "exit status of " << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(caseFiles()),
+                         [](const auto& param) { return caseName(param.param); });
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Runs a program with given arguments, environment, folder and standard
+// input, and collects what it prints and its exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    std::string out;   // standard output, or both streams when merged
+    std::string err;
+    int status = -1;   // exit status; 128 + signal number when killed
+};
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& folder, const std::string& input, bool mergeStreams);
