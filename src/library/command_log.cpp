@@ -3,15 +3,15 @@
 #include <cstdio>
 
 namespace {
-CommandLog* installed = nullptr;
+std::unique_ptr<CommandLog> installed;
 }
 
 CommandLog* CommandLog::instance() {
-    return installed;
+    return installed.get();
 }
 
-void CommandLog::install(CommandLog* log) {
-    installed = log;
+void CommandLog::install(std::unique_ptr<CommandLog> log) {
+    installed = std::move(log);
 }
 
 std::string CommandLog::formatLine(std::time_t when, const std::string& message) const {

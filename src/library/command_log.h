@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <string>
 
 class CommandLog {
@@ -21,10 +22,10 @@ public:
     // The line for `message` at `when`, local time, with its line end.
     std::string formatLine(std::time_t when, const std::string& message) const;
 
-    // The log of the process, installed by the shell at start-up; null
-    // before that.
+    // The log of the process, installed by the shell at start-up and kept
+    // until the process ends; null before that.
     static CommandLog* instance();
-    static void install(CommandLog* log);
+    static void install(std::unique_ptr<CommandLog> log);
 
 private:
     std::string source_;

@@ -19,3 +19,12 @@ Enclosure& ControllerMgr::findTenorEnclosure(const std::string& name) const {
     if (it == tenorEnclosures_.end()) throwCode(112);
     return *it->second;
 }
+
+void ControllerMgr::addController(std::unique_ptr<Controller> controller) {
+    std::string name = controller->name();
+    controllers_[name] = std::move(controller);
+}
+
+void ControllerMgr::addTenorEnclosure(const std::string& name, std::unique_ptr<Enclosure> enclosure) {
+    tenorEnclosures_[name] = std::move(enclosure);
+}

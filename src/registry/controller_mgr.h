@@ -26,6 +26,10 @@ public:
     Enclosure& findTenorEnclosure(const std::string& name) const;
     size_t controllerCount() const { return controllers_.size(); }
 
+    // Enters an object under its name (discovery does this for each one).
+    void addController(std::unique_ptr<Controller> controller);
+    void addTenorEnclosure(const std::string& name, std::unique_ptr<Enclosure> enclosure);
+
     // Walks in key (text) order: c0, c1, c10, ..., c2.
     const Controllers& controllers() const { return controllers_; }
     const Enclosures& sopranoEnclosures() const { return sopranoEnclosures_; }

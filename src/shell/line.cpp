@@ -14,14 +14,14 @@ void normalizeLine(std::string& line) {
             spaced += c;
     }
     // A lone "=" joins the word before it and the word after it, so that
-    // "name = x" becomes the one word "name=x".
+    // "name = x" becomes the one word "name=x"; runs of blanks collapse.
     std::istringstream words(spaced);
     std::string rebuilt, word;
     while (words >> word) {
         if (word == "=") {
             std::string next;
             words >> next;
-            rebuilt += "=" + next + " ";
+            rebuilt += "=" + next;
         } else {
             rebuilt += " " + word;
         }

@@ -52,7 +52,7 @@ Shell::Shell(std::istream& in, std::ostream& out, std::ostream& err) : Console(i
     try {
         help_ = std::make_unique<Help>();
         // The command log lives until the process ends.
-        CommandLog::install(new CommandLog("CLI", logPath_, logEnabled_));
+        CommandLog::install(std::make_unique<CommandLog>("CLI", logPath_, logEnabled_));
     } catch (const std::bad_alloc&) {
         throwCode(21);
     }

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/utsname.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+
+namespace {
+
+TEST(PosixHost, CommonDataFolderIsCreatedWithItsParents) {
+    char pattern[] = "/tmp/vx_host_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string root = std::string(pattern) + "/a/b";
+    setenv("VX_DATA_DIR", root.c_str(), 1);
+    EXPECT_EQ(root + "/Qelt", hostPlatform().commonDataFolder("Qelt"));
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/Qelt"));
+    // An existing folder is kept as it is.
+    EXPECT_EQ(root + "/Qelt", hostPlatform().commonDataFolder("Qelt"));
+    // A folder that cannot be made gives the root path.
+    std::ofstream(std::string(pattern) + "/file") << "x";
+    setenv("VX_DATA_DIR", (std::string(pattern) + "/file").c_str(), 1);
+    EXPECT_EQ("/", hostPlatform().commonDataFolder("Qelt"));
+    unsetenv("VX_DATA_DIR");
+    std::filesystem::remove_all(pattern);
+}
+
+TEST(PosixHost, HostNames) {
+    std::string shortName, longName;
+    ASSERT_TRUE(hostPlatform().hostName(false, shortName));
+    ASSERT_TRUE(hostPlatform().hostName(true, longName));
+    EXPECT_FALSE(shortName.empty());
+    EXPECT_EQ(std::string::npos, shortName.find('.'));
+    EXPECT_EQ(0u, longName.rfind(shortName, 0)) << longName;
+}
+
+TEST(PosixHost, OperatingSystemDescriptionLevels) {
+    utsname uts{};
+    ASSERT_EQ(0, uname(&uts));
+    std::string level0 = hostPlatform().osDescription(0);
+    std::string level1 = hostPlatform().osDescription(1);
+    std::string level2 = hostPlatform().osDescription(2);
+    EXPECT_EQ(std::string(uts.machine) + " ", level0.substr(level0.size() - strlen(uts.machine) - 1));
+    EXPECT_EQ(0u, level1.rfind(std::string(uts.sysname) + " ", 0));
+    EXPECT_EQ(level1 + "(Kernel " + uts.release + ")\n", level2);
+}
+
+TEST(Platform, InstalledPlatformReplacesTheHost) {
+    EXPECT_EQ(&hostPlatform(), &platform());
+    struct Fake : Platform {
+        bool isAdministrator() override { return false; }
+        bool hostName(bool, std::string&) override { return false; }
+        std::string commonDataFolder(const std::string&) override { return ""; }
+        std::string osDescription(int) override { return ""; }
+        char pathSeparator() const override { return '\\'; }
+    } fake;
+    setPlatform(&fake);
+    EXPECT_EQ('\\', platform().pathSeparator());
+    setPlatform(nullptr);
+    EXPECT_EQ('/', platform().pathSeparator());
+}
+
+}  // namespace

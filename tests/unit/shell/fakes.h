@@ -1,0 +1,71 @@
+// Stand-ins for the host and for controller objects, recording what the
+// shell asked of them.
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "objects/controller/controller.h"
+#include "objects/enclosure/enclosure.h"
+#include "platform/platform.h"
+
+class FakePlatform : public Platform {
+public:
+    bool admin = true;
+    bool hostKnown = true;
+    std::string fqdn = "Vm.Lab.Example";
+    std::string folder = "/tmp";
+
+    bool isAdministrator() override { return admin; }
+    bool hostName(bool fullyQualified, std::string& name) override {
+        if (!hostKnown) return false;
+        name = fullyQualified ? fqdn : fqdn.substr(0, fqdn.find('.'));
+        return true;
+    }
+    std::string commonDataFolder(const std::string& subfolder) override { return folder + "/" + subfolder; }
+    std::string osDescription(int) override { return "Test OS "; }
+    char pathSeparator() const override { return '/'; }
+};
+
+// An object that records the words its command received.
+class Recorder : public Object {
+public:
+    explicit Recorder(std::string objectName) : name(std::move(objectName)) {}
+    int command(std::istringstream& words) override {
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        calls.push_back(rest);
+        return 0;
+    }
+    std::string name;
+    std::vector<std::string> calls;
+};
+
+class FakeEnclosure : public Enclosure {
+public:
+    int command(std::istringstream&) override { return 0; }
+    void add(ElementKind kind, const std::string& name) {
+        elements_[kind][name] = std::make_unique<Recorder>(name);
+    }
+};
+
+class FakeController : public Controller {
+public:
+    FakeController(const std::string& name, int index) : Controller(name, index, 0x100 + index) {
+        modelCode_ = 8;
+        bbu_ = std::make_unique<Recorder>("bbu");
+    }
+    int command(std::istringstream& words) override { return self.command(words); }
+    void addUnit(const std::string& n) { units_[n] = std::make_unique<Recorder>(n); }
+    void addPort(const std::string& n) { ports_[n] = std::make_unique<Recorder>(n); }
+    void addPhy(const std::string& n) { phys_[n] = std::make_unique<Recorder>(n); }
+    FakeEnclosure& addEnclosure(const std::string& n) {
+        auto e = std::make_unique<FakeEnclosure>();
+        FakeEnclosure& ref = *e;
+        enclosures_[n] = std::move(e);
+        return ref;
+    }
+    Recorder self{"controller"};
+};
