@@ -5,9 +5,8 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "shell/console/console.h"
+#include "shell/console/version.h"
 #include "shell/help/help.h"
-
-const char* const kCliVersion = "1.04.07.002";
 
 namespace {
 

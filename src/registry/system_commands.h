@@ -16,6 +16,3 @@ void flushAll(ControllerMgr& registry, std::istringstream& words);
 void commitAll(ControllerMgr& registry, std::istringstream& words);
 void rescanAll(ControllerMgr& registry, std::istringstream& words);
 void updateAll(ControllerMgr& registry, std::istringstream& words);
-
-// The version texts of the tool.
-extern const char* const kCliVersion;

@@ -10,13 +10,12 @@
 #include "errors/message_catalog.h"
 #include "errors/vx_exception.h"
 #include "shell/console/console.h"
+#include "shell/console/version.h"
 #include "shell/help/help_text.h"
 
 using namespace help_text;
 
 namespace {
-
-constexpr std::string_view kVersion = "1.04.07.002";
 
 const Lines kOverviewFocus{
     "focus     Changes from one object to another.  For Interactive Mode Only!",
@@ -185,7 +184,7 @@ void Help::printHelp(std::istringstream& words, const std::string& defaultTopic)
 
 void Help::helpOverview(const std::string& topic) {
     std::ostream& out = console().out();
-    out << '\n' << "Qelt/Vexor CLI (version " << kVersion << ")\n\n\n";
+    out << '\n' << "Qelt/Vexor CLI (version " << kCliVersion << ")\n\n\n";
     out << "Commands  Description\n" << std::string(67, '-') << '\n';
     if (topic == "focus") printLines(kOverviewFocus);
     printLines(kOverviewCommands);
