@@ -8,6 +8,7 @@
 // picks one. Tests install a fake with `setPlatform`.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class Platform {
@@ -31,6 +32,10 @@ public:
 
     // The separator between the components of a file path.
     virtual char pathSeparator() const = 0;
+
+    // The system's own text for an operating-system error code; "" when the
+    // system has none.
+    virtual std::string systemErrorText(uint32_t code) = 0;
 };
 
 // The process-wide platform: the one installed with `setPlatform`, else the

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -96,6 +97,17 @@ public:
     }
 
     char pathSeparator() const override { return '/'; }
+
+    std::string systemErrorText(uint32_t code) override {
+        // strerror invents "Unknown error N" for codes it does not know;
+        // those have no text of the system's own.
+        if (code == 0 || code > 4095) return "";
+        char buffer[256];
+        const char* text = strerror_r(static_cast<int>(code), buffer, sizeof buffer);
+        std::string s = text ? text : "";
+        if (s.rfind("Unknown error", 0) == 0) return "";
+        return s;
+    }
 };
 
 }  // namespace

@@ -46,6 +46,12 @@ TEST(PosixHost, OperatingSystemDescriptionLevels) {
     EXPECT_EQ(level1 + "(Kernel " + uts.release + ")\n", level2);
 }
 
+TEST(PosixHost, SystemErrorTexts) {
+    EXPECT_EQ("No such file or directory", hostPlatform().systemErrorText(2));
+    EXPECT_EQ("", hostPlatform().systemErrorText(0));
+    EXPECT_EQ("", hostPlatform().systemErrorText(3999));
+}
+
 TEST(Platform, InstalledPlatformReplacesTheHost) {
     EXPECT_EQ(&hostPlatform(), &platform());
     struct Fake : Platform {
@@ -54,6 +60,7 @@ TEST(Platform, InstalledPlatformReplacesTheHost) {
         std::string commonDataFolder(const std::string&) override { return ""; }
         std::string osDescription(int) override { return ""; }
         char pathSeparator() const override { return '\\'; }
+        std::string systemErrorText(uint32_t) override { return ""; }
     } fake;
     setPlatform(&fake);
     EXPECT_EQ('\\', platform().pathSeparator());

@@ -27,6 +27,7 @@ public:
     std::string commonDataFolder(const std::string& subfolder) override { return folder + "/" + subfolder; }
     std::string osDescription(int) override { return "Test OS "; }
     char pathSeparator() const override { return '/'; }
+    std::string systemErrorText(uint32_t) override { return ""; }
 };
 
 // An object that records the words its command received.
