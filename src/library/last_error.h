@@ -1,5 +1,10 @@
-// The library's process-wide last-error record, as the layers fill it.
+// The library's process-wide last-error record and the recorders that fill
+// it. Each recorder returns -1, the failure result of every operation, so a
+// failure path is one line: `return last_error::api(8);`.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "library/api.h"
 
@@ -7,5 +12,19 @@ namespace last_error {
 
 // The record itself.
 api_last_error& record();
+
+// Marks the start of a request: the next failure clears the record first,
+// and the failures after it in the same request add their lines to it.
+void startRequest();
+
+// Where a failure came from, for the record's series flags.
+enum class Series { None, Oldest, Newer };
+
+// One layer's failure: sets its flag and code and appends its message line.
+int api(uint32_t code);
+int os(uint32_t code, Series series = Series::None);
+int driver(uint32_t code, Series series);
+// A newer-series firmware failure with the two texts the firmware returned.
+int firmware(uint32_t code, const std::string& description, const std::string& second);
 
 }  // namespace last_error

@@ -8,8 +8,18 @@
 // picks one. Tests install a fake with `setPlatform`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A controller device as enumeration finds it.
+struct ControllerDevice {
+    int kind;          // 1..6, from the device's PCI id
+    std::string path;  // what openDevice takes
+};
+
+using DeviceHandle = intptr_t;
 
 class Platform {
 public:
@@ -36,6 +46,25 @@ public:
     // The system's own text for an operating-system error code; "" when the
     // system has none.
     virtual std::string systemErrorText(uint32_t code) = 0;
+
+    // --- The controller devices. Results are 0 or an operating-system error
+    // code, whose text systemErrorText gives.
+
+    // Lists the controller devices in a stable order, at most 8.
+    virtual uint32_t enumerateControllers(std::vector<ControllerDevice>& devices) = 0;
+    virtual uint32_t openDevice(const std::string& path, DeviceHandle& handle) = 0;
+    // One device-control call: `buffer` is both the input and the output.
+    virtual uint32_t deviceControl(DeviceHandle handle, uint32_t controlCode, uint8_t* buffer,
+                                   size_t size) = 0;
+    virtual uint32_t closeDevice(DeviceHandle handle) = 0;
+
+    // The operating system's side of a unit's disk, by controller list index
+    // and target (unit) number. Results are the platform result codes: 0
+    // success, 2 key or device node not found, 3 no such controller, 5 no
+    // such disk, 7 a volume cannot be locked, 9 removed but a restart is due.
+    virtual int setWriteCacheValue(int controller, int target, uint32_t value) = 0;
+    virtual int deleteWriteCacheValue(int controller, int target) = 0;
+    virtual int removeDiskNodes(int controller, int target) = 0;
 };
 
 // The process-wide platform: the one installed with `setPlatform`, else the

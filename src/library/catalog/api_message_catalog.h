@@ -3,7 +3,9 @@
 // built-in English tables or from localized message files.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class ApiMessageCatalog {
@@ -18,6 +20,17 @@ public:
     // return a text.
     const char* lookup(int type, uint32_t code, const std::string& directory = "", int language = 0);
 
+    // The ring slot (0..9) the next text will be written to.
+    int position() const;
+
 private:
-    // ... the ring of ten result strings, its position and its guard
+    static constexpr int kRingSize = 10;
+
+    // The unformatted text of `code`: from the localized file when a
+    // language index 1..7 is given and the file has it, else built in.
+    static std::string rawText(int type, uint32_t code, const std::string& directory, int language);
+
+    mutable std::mutex guard_;
+    std::array<std::string, kRingSize> ring_;
+    int position_ = 0;
 };

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/posix/posix_host.h"
 
 namespace {
 
@@ -44,11 +44,12 @@ std::map<std::string, std::string> osRelease() {
     return fields;
 }
 
-class PosixHost : public Platform {
-public:
-    bool isAdministrator() override { return geteuid() == 0; }
+}  // namespace
 
-    bool hostName(bool fullyQualified, std::string& name) override {
+
+bool PosixHost::isAdministrator() { return geteuid() == 0; }
+
+bool PosixHost::hostName(bool fullyQualified, std::string& name) {
         char buffer[256] = {};
         if (gethostname(buffer, sizeof buffer - 1) != 0) return false;
         name = buffer;
@@ -69,7 +70,7 @@ public:
         return true;
     }
 
-    std::string commonDataFolder(const std::string& subfolder) override {
+std::string PosixHost::commonDataFolder(const std::string& subfolder) {
         const char* root = std::getenv("VX_DATA_DIR");
         std::string base = root && root[0] ? root : "/var/lib";
         std::string path = base;
@@ -78,7 +79,7 @@ public:
         return makeFolders(path) ? path : std::string("/");
     }
 
-    std::string osDescription(int level) override {
+std::string PosixHost::osDescription(int level) {
         utsname uts{};
         if (uname(&uts) != 0) return "";
         auto release = osRelease();
@@ -96,9 +97,7 @@ public:
         return text;
     }
 
-    char pathSeparator() const override { return '/'; }
-
-    std::string systemErrorText(uint32_t code) override {
+std::string PosixHost::systemErrorText(uint32_t code) {
         // strerror invents "Unknown error N" for codes it does not know;
         // those have no text of the system's own.
         if (code == 0 || code > 4095) return "";
@@ -108,11 +107,3 @@ public:
         if (s.rfind("Unknown error", 0) == 0) return "";
         return s;
     }
-};
-
-}  // namespace
-
-Platform& hostPlatform() {
-    static PosixHost host;
-    return host;
-}

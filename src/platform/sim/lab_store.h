@@ -4,6 +4,7 @@
 // and only when a request changed something, with a lock between processes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 using LabJson = nlohmann::ordered_json;
+
+struct stat;
 
 // A lab that cannot be used; the message names the file and the problem.
 class LabError : public std::runtime_error {
@@ -45,8 +48,29 @@ public:
     void replace(const LabJson& state);
 
 private:
+    // What identifies the version of the file the cache holds.
+    struct Stamp {
+        bool valid = false;
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, seconds = 0, nanoseconds = 0;
+        bool matches(const struct stat& st) const;
+        void take(const struct stat& st);
+    };
+
+    // Brings the cache up to date with the file, creating a missing file
+    // from the "default" scenario; `locked` tells whether the caller holds
+    // the lab's lock.
+    void refresh(bool locked);
+    // Reads, parses and validates the file into the cache; false when the
+    // file does not exist.
+    bool load();
+    // Writes `state` atomically and records its stamp; the caller holds the lock.
+    void write(const LabJson& state);
+    LabError fileError(const std::string& problem) const;
+
     std::string path_;
-    // ... implementation fields
+    LabJson state_;
+    Stamp stamp_;
 };
 
 // The first problem of `state` against the lab format, as

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/platform.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -54,14 +55,8 @@ TEST(PosixHost, SystemErrorTexts) {
 
 TEST(Platform, InstalledPlatformReplacesTheHost) {
     EXPECT_EQ(&hostPlatform(), &platform());
-    struct Fake : Platform {
-        bool isAdministrator() override { return false; }
-        bool hostName(bool, std::string&) override { return false; }
-        std::string commonDataFolder(const std::string&) override { return ""; }
-        std::string osDescription(int) override { return ""; }
-        char pathSeparator() const override { return '\\'; }
-        std::string systemErrorText(uint32_t) override { return ""; }
-    } fake;
+    FakePlatform fake;
+    fake.separator = '\\';
     setPlatform(&fake);
     EXPECT_EQ('\\', platform().pathSeparator());
     setPlatform(nullptr);

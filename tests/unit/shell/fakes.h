@@ -9,26 +9,7 @@
 
 #include "objects/controller/controller.h"
 #include "objects/enclosure/enclosure.h"
-#include "platform/platform.h"
-
-class FakePlatform : public Platform {
-public:
-    bool admin = true;
-    bool hostKnown = true;
-    std::string fqdn = "Vm.Lab.Example";
-    std::string folder = "/tmp";
-
-    bool isAdministrator() override { return admin; }
-    bool hostName(bool fullyQualified, std::string& name) override {
-        if (!hostKnown) return false;
-        name = fullyQualified ? fqdn : fqdn.substr(0, fqdn.find('.'));
-        return true;
-    }
-    std::string commonDataFolder(const std::string& subfolder) override { return folder + "/" + subfolder; }
-    std::string osDescription(int) override { return "Test OS "; }
-    char pathSeparator() const override { return '/'; }
-    std::string systemErrorText(uint32_t) override { return ""; }
-};
+#include "support/fake_platform.h"
 
 // An object that records the words its command received.
 class Recorder : public Object {

@@ -1,0 +1,71 @@
+// Unit policies kept in the unit's own parameter table (0x0300 + unit).
+#include <cstring>
+
+#include "library/api.h"
+#include "library/ids.h"
+#include "library/last_error.h"
+#include "library/parameters.h"
+
+namespace {
+
+// The unit's table; a non-unit id fails with "Invalid unit ID".
+bool unitTable(uint64_t unit, uint16_t& table) {
+    if (ids::byteOf(unit, 0) != ids::kUnit) {
+        last_error::startRequest();
+        last_error::api(9);
+        return false;
+    }
+    table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+    return true;
+}
+
+int get(uint64_t unit, uint16_t param, size_t size, uint32_t* out) {
+    uint16_t table = 0;
+    if (!unitTable(unit, table)) return -1;
+    uint64_t value = 0;
+    if (getNumber(unit, kNewer, table, param, size, value) != 0) return -1;
+    if (out) *out = static_cast<uint32_t>(value);
+    return 0;
+}
+
+int set(uint64_t unit, uint16_t param, size_t size, uint64_t value) {
+    uint16_t table = 0;
+    if (!unitTable(unit, table)) return -1;
+    return setNumber(unit, kNewer, table, param, size, value);
+}
+
+}  // namespace
+
+int api_get_auto_verify(uint64_t unit, uint32_t* on) { return get(unit, 14, 1, on); }
+int api_enable_auto_verify(uint64_t unit) { return set(unit, 14, 1, 1); }
+int api_disable_auto_verify(uint64_t unit) { return set(unit, 14, 1, 0); }
+
+int api_get_ignore_ecc(uint64_t unit, uint32_t* on) { return get(unit, 15, 1, on); }
+int api_continue_on_ecc(uint64_t unit) { return set(unit, 15, 1, 1); }
+int api_halt_on_ecc(uint64_t unit) { return set(unit, 15, 1, 0); }
+
+int api_get_unit_queuing(uint64_t unit, uint32_t* on) { return get(unit, 20, 1, on); }
+int api_enable_unit_queuing(uint64_t unit) { return set(unit, 20, 1, 1); }
+int api_disable_unit_queuing(uint64_t unit) { return set(unit, 20, 1, 0); }
+
+int api_get_durasafe_policy(uint64_t unit, uint32_t* policy) { return get(unit, 21, 1, policy); }
+int api_set_durasafe_policy(uint64_t unit, uint32_t policy) { return set(unit, 21, 1, policy); }
+int api_get_resync_policy(uint64_t unit, uint32_t* policy) { return get(unit, 28, 1, policy); }
+int api_set_resync_policy(uint64_t unit, uint32_t policy) { return set(unit, 28, 1, policy); }
+int api_get_write_dpo_policy(uint64_t unit, uint32_t* policy) { return get(unit, 27, 1, policy); }
+int api_set_write_dpo_policy(uint64_t unit, uint32_t policy) { return set(unit, 27, 1, policy); }
+
+int api_get_unit_name(uint64_t unit, char (&name)[32]) {
+    std::memset(name, 0, sizeof name);
+    uint16_t table = 0;
+    if (!unitTable(unit, table)) return -1;
+    return getParameterText(unit, kNewer, table, 17, 21, name, sizeof name, false);
+}
+
+int api_set_unit_name(uint64_t unit, const char* name) {
+    uint16_t table = 0;
+    if (!unitTable(unit, table)) return -1;
+    char value[21] = {};
+    std::strncpy(value, name ? name : "", 20);
+    return setParameter(unit, kNewer, table, 17, 21, value);
+}

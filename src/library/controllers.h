@@ -1,0 +1,69 @@
+// The controller table: the controllers enumeration found, their devices
+// and families, and the per-request device handle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+struct ControllerEntry {
+    int deviceIndex;   // position in the platform's device list
+    int kind;          // platform device kind 1..6
+    std::string path;
+    std::string serial;
+    int family;        // 3, 4, 6, 7, 8, or -1 when unknown
+};
+
+// Rebuilds the table from the platform's devices. 0, or -1 with the
+// platform's error recorded.
+int enumerateControllers();
+int controllerCount();
+
+// The family of controller `index`, enumerating first when needed; -1 with
+// API error 1 (no controller) or 8 (index beyond the table) recorded.
+int controllerFamily(uint8_t index);
+
+// The table entry of controller `index`; null (with the error recorded as
+// for controllerFamily) when there is none.
+const ControllerEntry* controllerEntry(uint8_t index);
+
+// A controller device opened for one operation and closed when it ends.
+class Device {
+public:
+    // Opens `path`; ok() tells whether it worked (the OS error is not
+    // recorded: callers report their own error).
+    explicit Device(const std::string& path);
+    // Closes the handle; a failure records an OS error.
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    bool ok() const { return open_; }
+    DeviceHandle handle() const { return handle_; }
+    uint32_t openError() const { return openError_; }
+
+private:
+    DeviceHandle handle_ = 0;
+    bool open_ = false;
+    uint32_t openError_ = 0;
+};
+
+// The families an operation is offered for.
+enum FamilySet : unsigned {
+    kFamily3 = 1u << 3,
+    kFamily4 = 1u << 4,
+    kFamily6 = 1u << 6,
+    kFamily7 = 1u << 7,
+    kFamily8 = 1u << 8,
+    kFamily9 = 1u << 9,
+    kNewer = kFamily4 | kFamily6 | kFamily7 | kFamily8 | kFamily9,
+    kAllFamilies = kFamily3 | kNewer,
+    kTenorB = kFamily6 | kFamily7 | kFamily8 | kFamily9,
+    kNewest = kFamily8,
+};
+
+// Resolves the controller named in byte 1 of `id` for an operation offered
+// to `families`: its family, or -1 with API error 1, 8 or 2 ("Feature not
+// supported") recorded. Starts a fresh request for the record.
+int dispatchFamily(uint64_t id, unsigned families);

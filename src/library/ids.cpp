@@ -1,0 +1,205 @@
+// Composing and splitting object ids. These work on the id bytes alone,
+// except the enclosure composers, which ask the controller about its
+// enclosures.
+#include "library/ids.h"
+
+#include "library/api.h"
+#include "library/controllers.h"
+#include "library/last_error.h"
+
+using namespace ids;
+
+namespace {
+
+// Validation failures of one composer or splitter start a fresh record.
+int fail(uint32_t code) {
+    last_error::startRequest();
+    return last_error::api(code);
+}
+
+uint64_t compose(Kind kind, uint8_t controller) {
+    return withByte(withByte(kBlank, 0, kind), 1, controller);
+}
+
+// A port-like id (drive, port, phy): controller ≤ 15 and a number without
+// bit 7, or 0xFF.
+int composeNumbered(Kind kind, uint8_t controller, uint8_t number, uint32_t error, uint64_t* id) {
+    if (controller > 15 || ((number & 0x80) && number != 0xFF)) return fail(error);
+    if (id) *id = withByte(compose(kind, controller), 2, number);
+    return 0;
+}
+
+int splitNumbered(uint64_t id, Kind kind, uint32_t error, uint8_t* controller, uint8_t* number) {
+    if (byteOf(id, 0) != kind) return fail(error);
+    if (controller) *controller = byteOf(id, 1);
+    if (number) *number = byteOf(id, 2);
+    return 0;
+}
+
+uint8_t enclosureNumber(uint64_t id) {
+    uint8_t index = byteOf(id, 4);
+    if (index == 0xFF) return 0xFF;
+    return static_cast<uint8_t>(byteOf(id, 1) * 16 + index - 0x40);
+}
+
+bool isEnclosureIndexByte(uint8_t b) {
+    return b >= 0x40 && b <= 0x4F;
+}
+
+// An element id inside enclosure `enclosure`; `limit` is the first index
+// that is out of range (0xFF is always accepted).
+int composeElement(Kind kind, uint64_t enclosure, uint8_t index, int limit, uint32_t error, uint64_t* id) {
+    if (byteOf(enclosure, 1) > 15 || !isEnclosureIndexByte(byteOf(enclosure, 4))) return fail(92);
+    if (index >= limit && index != 0xFF) return fail(error);
+    uint64_t element = withByte(withByte(enclosure, 0, kind), 2, index);
+    if (byteOf(enclosure, 7) == 1) {
+        // Elements of a type-1 enclosure sit in its sub-enclosures, which the
+        // enclosure configuration cache describes.
+        int family = controllerFamily(byteOf(enclosure, 1));
+        if (family == 3 || family == 4) return fail(2);
+        return fail(130);
+    }
+    if (id) *id = element;
+    return 0;
+}
+
+int splitElement(uint64_t id, Kind kind, uint32_t error, uint8_t* enclosure, uint8_t* index) {
+    if (byteOf(id, 0) != kind) return fail(error);
+    if (enclosure) *enclosure = enclosureNumber(id);
+    if (index) *index = byteOf(id, 2);
+    return 0;
+}
+
+}  // namespace
+
+int api_make_controller_id(uint8_t index, uint64_t* id) {
+    if (index > 16) return fail(8);
+    if (id) *id = compose(kController, index);
+    return 0;
+}
+
+int api_make_unit_id(uint8_t controller, uint8_t fourth, uint8_t unit, uint8_t subunit, uint8_t subsubunit,
+                     uint64_t* id) {
+    if (controller > 15 || (unit >= 32 && unit != 0xFF)) return fail(9);
+    uint64_t u = withByte(compose(kUnit, controller), 4, unit);
+    uint8_t depth = 1;
+    if (subunit < 32) {
+        u = withByte(u, 5, subunit);
+        depth = 2;
+        if (subsubunit < 32) {
+            u = withByte(u, 6, subsubunit);
+            depth = 3;
+            if (fourth < 32) {
+                u = withByte(u, 7, fourth);
+                depth = 4;
+            }
+        }
+    }
+    if (id) *id = withByte(u, 3, depth);
+    return 0;
+}
+
+int api_make_drive_id(uint8_t controller, uint8_t port, uint64_t* id) {
+    return composeNumbered(kPort, controller, port, 10, id);
+}
+
+int api_make_port_id(uint8_t controller, uint8_t port, uint64_t* id) {
+    return composeNumbered(kPort, controller, port, 11, id);
+}
+
+int api_make_phy_id(uint8_t controller, uint8_t phy, uint64_t* id) {
+    return composeNumbered(kPhy, controller, phy, 120, id);
+}
+
+int api_make_enclosure_id(uint8_t controller, uint8_t index, uint64_t* id) {
+    if (controller > 15 || (index >= 16 && index != 0xFF)) return fail(92);
+    uint64_t e = withByte(compose(kEnclosure, controller), 4, index == 0xFF ? 0xFF : 0x40 + index);
+    if (index != 0xFF) {
+        uint64_t controllerId = compose(kController, controller);
+        uint8_t type = 0xFF;
+        // A controller that cannot tell leaves the type unknown.
+        if (api_get_enclosure_type(controllerId, &type) == 0) e = withByte(e, 7, type);
+    }
+    if (id) *id = e;
+    return 0;
+}
+
+int api_make_fan_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
+    return composeElement(kFan, enclosure, index, 16, 93, id);
+}
+int api_make_door_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
+    return composeElement(kDoor, enclosure, index, 16, 94, id);
+}
+int api_make_alarm_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
+    return composeElement(kAlarm, enclosure, index, 16, 95, id);
+}
+int api_make_power_supply_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
+    return composeElement(kPowerSupply, enclosure, index, 16, 117, id);
+}
+int api_make_slot_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
+    return composeElement(kSlot, enclosure, index, 128, 96, id);
+}
+int api_make_temp_sensor_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
+    return composeElement(kTempSensor, enclosure, index, 32, 110, id);
+}
+
+int api_split_controller_id(uint64_t id, uint8_t* controller) {
+    if (byteOf(id, 0) != kController) return fail(8);
+    if (controller) *controller = byteOf(id, 1);
+    return 0;
+}
+
+int api_split_unit_id(uint64_t id, uint8_t* controller, uint8_t* unit, uint8_t* subunit, uint8_t* subsubunit,
+                      uint8_t* fourth) {
+    if (byteOf(id, 0) != kUnit) return fail(9);
+    if (controller) *controller = byteOf(id, 1);
+    if (unit) *unit = byteOf(id, 4);
+    if (subunit) *subunit = byteOf(id, 5);
+    if (subsubunit) *subsubunit = byteOf(id, 6);
+    if (fourth) *fourth = byteOf(id, 7);
+    return 0;
+}
+
+int api_split_drive_id(uint64_t id, uint8_t* controller, uint8_t* port) {
+    return splitNumbered(id, kPort, 10, controller, port);
+}
+int api_split_port_id(uint64_t id, uint8_t* controller, uint8_t* port) {
+    return splitNumbered(id, kPort, 11, controller, port);
+}
+int api_split_phy_id(uint64_t id, uint8_t* controller, uint8_t* phy) {
+    return splitNumbered(id, kPhy, 120, controller, phy);
+}
+
+int api_split_enclosure_id(uint64_t id, uint8_t* controller, uint8_t* enclosure) {
+    if (byteOf(id, 0) != kEnclosure) return fail(92);
+    if (controller) *controller = byteOf(id, 1);
+    if (enclosure) *enclosure = enclosureNumber(id);
+    return 0;
+}
+
+int api_split_fan_id(uint64_t id, uint8_t* enclosure, uint8_t* index) {
+    return splitElement(id, kFan, 93, enclosure, index);
+}
+int api_split_door_id(uint64_t id, uint8_t* enclosure, uint8_t* index) {
+    return splitElement(id, kDoor, 94, enclosure, index);
+}
+int api_split_alarm_id(uint64_t id, uint8_t* enclosure, uint8_t* index) {
+    return splitElement(id, kAlarm, 95, enclosure, index);
+}
+int api_split_slot_id(uint64_t id, uint8_t* enclosure, uint8_t* index) {
+    if (byteOf(id, 0) != kSlot) return fail(96);
+    bool none = byteOf(id, 4) == 0xFF;
+    if (enclosure) *enclosure = none ? 0xFF : enclosureNumber(id);
+    if (index) *index = none ? 0xFF : byteOf(id, 2);
+    return 0;
+}
+
+int api_get_enclosure_number(uint64_t id, uint8_t* number) {
+    if (number) *number = enclosureNumber(id);
+    return 0;
+}
+
+int api_slot_to_enclosure_id(uint64_t element, uint64_t* enclosure) {
+    if (enclosure) *enclosure = withByte(element, 0, kEnclosure);
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "library/parameters.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "library/ids.h"
+#include "library/last_error.h"
+#include "library/transport.h"
+#include "platform/driver_interface.h"
+
+namespace {
+
+// Oldest-series unit tables also name the unit in the packet.
+uint8_t unitArgument(uint16_t table) {
+    return table >= 0x0300 && table < 0x0320 ? static_cast<uint8_t>(table - 0x0300) : 0;
+}
+
+// Runs one parameter command; `block` holds the header and the value.
+int exchange(Device& device, bool oldest, bool set, uint16_t table, std::vector<uint8_t>& block) {
+    if (oldest) {
+        uint8_t packet[kOldPacketSize] = {};
+        packet[0] = set ? 0x53 : 0x52;
+        packet[1] = 2;
+        packet[3] = unitArgument(table);
+        packet[6] = 1;
+        return sendOldest(device, packet, block.data(), block.size());
+    }
+    uint8_t packet[kPacketSize] = {};
+    packet[128] = set ? 0x53 : 0x52;
+    packet[129] = 2;
+    packet[134] = 1;
+    return sendNewer(device, kRequestPassThrough, packet, block.data(), block.size());
+}
+
+// The block header of either series; the value follows at the returned
+// offset.
+size_t fillBlock(std::vector<uint8_t>& block, bool oldest, uint16_t table, uint16_t param, size_t size) {
+    size_t header = oldest ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
+    block.assign(header + size, 0);
+    if (oldest) {
+        OldParameterBlock h{table, static_cast<uint8_t>(param), static_cast<uint8_t>(size)};
+        std::memcpy(block.data(), &h, sizeof h);
+    } else {
+        ParameterBlock h{static_cast<uint16_t>(table | 0x8000), param, static_cast<uint16_t>(size), 0};
+        std::memcpy(block.data(), &h, sizeof h);
+    }
+    return header;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+int readParameter(Device& device, bool oldest, uint16_t table, uint16_t param, size_t size, void* out,
+                  size_t outSize) {
+    if (out) std::memset(out, 0, outSize);
+    std::vector<uint8_t> block;
+    size_t header = 0;
+    try {
+        header = fillBlock(block, oldest, table, param, size);
+    } catch (const std::bad_alloc&) {
+        last_error::startRequest();
+        return last_error::api(7);
+    }
+    if (exchange(device, oldest, false, table, block) != 0) return -1;
+    if (out) std::memcpy(out, block.data() + header, std::min(size, outSize));
+    return 0;
+}
+
+int writeParameter(Device& device, bool oldest, uint16_t table, uint16_t param, size_t size, const void* value) {
+    std::vector<uint8_t> block;
+    size_t header = 0;
+    try {
+        header = fillBlock(block, oldest, table, param, size);
+    } catch (const std::bad_alloc&) {
+        last_error::startRequest();
+        return last_error::api(7);
+    }
+    std::memcpy(block.data() + header, value, size);
+    return exchange(device, oldest, true, table, block);
+}
+
+int readParameterText(Device& device, bool oldest, uint16_t table, uint16_t param, size_t size, char* out,
+                      size_t outSize, bool trim) {
+    if (!out || outSize == 0) return readParameter(device, oldest, table, param, size, nullptr, 0);
+    if (readParameter(device, oldest, table, param, size, out, outSize - 1) != 0) return -1;
+    out[outSize - 1] = '\0';
+    if (trim) {
+        size_t length = std::strlen(out);
+        size_t first = 0;
+        while (first < length && isBlank(out[first])) ++first;
+        while (length > first && isBlank(out[length - 1])) --length;
+        std::memmove(out, out + first, length - first);
+        std::memset(out + (length - first), 0, outSize - (length - first));
+    }
+    return 0;
+}
+
+int withController(uint64_t id, unsigned families, const std::function<int(Device&, int)>& work) {
+    int family = dispatchFamily(id, families);
+    if (family < 0) return -1;
+    const ControllerEntry* entry = controllerEntry(ids::controllerOf(id));
+    Device device(entry->path);
+    if (!device.ok()) {
+        last_error::startRequest();
+        return last_error::api(81);
+    }
+    return work(device, family);
+}
+
+int getParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, void* out,
+                 size_t outSize) {
+    if (out) std::memset(out, 0, outSize);
+    return withController(id, families, [&](Device& device, int family) {
+        return readParameter(device, family == 3, table, param, size, out, outSize);
+    });
+}
+
+int setParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, const void* value) {
+    return withController(id, families, [&](Device& device, int family) {
+        return writeParameter(device, family == 3, table, param, size, value);
+    });
+}
+
+int getParameterText(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, char* out,
+                     size_t outSize, bool trim) {
+    if (out && outSize) std::memset(out, 0, outSize);
+    return withController(id, families, [&](Device& device, int family) {
+        return readParameterText(device, family == 3, table, param, size, out, outSize, trim);
+    });
+}
+
+int getNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t& value) {
+    uint8_t bytes[8] = {};
+    value = 0;
+    if (getParameter(id, families, table, param, size, bytes, sizeof bytes) != 0) return -1;
+    for (size_t i = 0; i < size && i < 8; ++i) value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    return 0;
+}
+
+int setNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t value) {
+    uint8_t bytes[8] = {};
+    for (size_t i = 0; i < size && i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    return setParameter(id, families, table, param, size, bytes);
+}

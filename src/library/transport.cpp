@@ -1,0 +1,162 @@
+#include "library/transport.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "library/last_error.h"
+#include "platform/bytes.h"
+#include "platform/driver_interface.h"
+
+namespace {
+
+using last_error::Series;
+
+size_t roundUp512(size_t n) {
+    return (n + 511) / 512 * 512;
+}
+
+uint32_t controlCodeOf(uint32_t request) {
+    static const uint32_t codes[] = {0x00000000, 0x00000001, 0xE0000002, 0xE0000001, 0xE0000003,
+                                     0xE0000004, 0xD0000000, 0xD0000001, kControlPassThrough, 0xFFFF0002};
+    return codes[request - kRequestNone];
+}
+
+// The data-transfer bits a firmware opcode needs; false for an opcode the
+// transport does not send.
+bool dataBitsOf(const uint8_t* packet, bool withData, uint32_t& bits, uint32_t& timeout) {
+    uint8_t opcode = packet[128] & 0x1F;
+    uint16_t protocol = static_cast<uint16_t>(packet[134] | packet[135] << 8);
+    switch (opcode) {
+    case 0x00: bits = kControlOpcodeZero; return true;
+    case 0x0F: case 0x12: case 0x13: case 0x14: case 0x1B: bits = kControlDataBits; return true;
+    case 0x10: case 0x1F: bits = withData ? kControlDataBits : 0; return true;
+    case 0x11:
+        bits = withData && (protocol == 15 || protocol == 11 || protocol == 13 || protocol == 9 ||
+                            protocol == 0x81 || protocol == 0x82 || protocol == 0x83)
+                   ? kControlDataBits
+                   : 0;
+        return true;
+    case 0x16: bits = kControlDataBits; timeout = 240; return true;
+    case 0x05: case 0x06: case 0x07: case 0x09: case 0x0A: case 0x0E: case 0x15: case 0x17: case 0x1E:
+        bits = 0;
+        return true;
+    default: return false;
+    }
+}
+
+size_t packetSizeOf(const uint8_t* packet) {
+    bool longAta = (packet[128] & 0x1F) == 0x11 && (packet[134] & 0x80);
+    return longAta ? kLongPacketSize : kPacketSize;
+}
+
+void fillHeader(ByteView& buffer, const char* signature, uint32_t timeout, uint32_t control) {
+    buffer.setU32(0, kHeaderSize);
+    buffer.copyIn(4, signature, 8);
+    buffer.setU32(12, timeout);
+    buffer.setU32(16, control);
+    buffer.setU32(20, 0);
+    buffer.setU32(24, static_cast<uint32_t>(buffer.size() - kHeaderSize));
+}
+
+// Whether a non-zero return code still counts as success for `request`;
+// may turn the code into the one to report.
+bool returnCodeOk(uint32_t request, uint32_t& code) {
+    uint32_t low = code & 0xFFFF;
+    if (code == 0 || (code >> 16) == 0x8006) return true;
+    if (request >= kRequestFirstEvent && request <= kRequestNextEvent && (low == 1 || low == 2)) return true;
+    if (request == kRequestRelease) return true;
+    if (request == kRequestLock && low == 2) code = kReturnAlreadyLocked;
+    return false;
+}
+
+bool allocate(std::vector<uint8_t>& buffer, size_t size) {
+    try {
+        buffer.assign(size, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, size_t dataLength) {
+    last_error::startRequest();
+    if (request < kRequestNone || request > kRequestCommit) return last_error::api(5);
+    bool passThrough = request == kRequestPassThrough;
+    size_t packetSize = passThrough && packet ? packetSizeOf(packet) : 0;
+    size_t dataOffset = kHeaderSize + packetSize;
+    size_t size = passThrough ? dataOffset + roundUp512(dataLength) : kRequestBufferSize;
+    if (!passThrough && dataLength > size - kHeaderSize) dataLength = size - kHeaderSize;
+
+    uint32_t control = controlCodeOf(request);
+    uint32_t timeout = 60;
+    if (passThrough) {
+        uint32_t bits = 0;
+        if (!packet || !dataBitsOf(packet, data != nullptr, bits, timeout)) return last_error::api(6);
+        control |= bits;
+    }
+    std::vector<uint8_t> storage;
+    if (!allocate(storage, size)) return last_error::api(7);
+    ByteView buffer(storage.data(), storage.size());
+    fillHeader(buffer, "<Vexor>", timeout, control);
+    if (passThrough) {
+        buffer.copyIn(kHeaderSize, packet, packetSize);
+        buffer.setU8(kHeaderSize + 124, 0x80);
+    }
+    if (data && dataLength) buffer.copyIn(dataOffset, data, dataLength);
+
+    int result = 0;
+    uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, storage.data(), storage.size());
+    if (error != 0) result = last_error::os(error, Series::Newer);
+
+    uint32_t code = buffer.u32(20);
+    if (!returnCodeOk(request, code)) result = last_error::driver(code, Series::Newer);
+
+    if (passThrough && packet) {
+        buffer.copyOut(kHeaderSize, packet, kPacketSize);
+        ByteView returned(packet, kPacketSize);
+        if (returned.u8(132) != 0) {
+            std::string description = returned.text(26, 98);
+            size_t secondAt = 26 + std::min<size_t>(description.size() + 1, 98);
+            std::string second = returned.text(secondAt, 26 + 98 - secondAt);
+            result = last_error::firmware(returned.u16(22), description, second);
+        }
+    }
+    if (result == 0 && data && dataLength) buffer.copyOut(dataOffset, data, dataLength);
+    return result;
+}
+
+int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
+    last_error::startRequest();
+    std::vector<uint8_t> storage;
+    if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(7);
+    ByteView buffer(storage.data(), storage.size());
+    fillHeader(buffer, "Vexor  ", 10, 0);
+    if (data && dataLength) buffer.copyIn(kOldDataOffset, data, dataLength);
+    buffer.copyIn(kOldPacketOffset, packet, kOldPacketSize);
+
+    uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, storage.data(), storage.size());
+    if (error != 0) return last_error::os(error, Series::Oldest);
+    uint8_t status = buffer.u8(kOldPacketOffset + 4);
+    if (status != 0) return last_error::driver(status, Series::Oldest);
+    buffer.copyOut(kOldPacketOffset, packet, kOldPacketSize);
+    if (data && dataLength) buffer.copyOut(kOldDataOffset, data, dataLength);
+    return 0;
+}
+
+int acquireLock(Device& device, uint32_t timeout) {
+    int result = -1;
+    for (int attempt = 0; attempt < 10 && result != 0; ++attempt) {
+        LockBlock block{};
+        block.timeout = timeout;
+        result = sendNewer(device, kRequestLock, nullptr, &block, sizeof block);
+    }
+    return result;
+}
+
+int releaseLock(Device& device) {
+    LockBlock block{};
+    return sendNewer(device, kRequestRelease, nullptr, &block, sizeof block);
+}

@@ -1,0 +1,24 @@
+// Carrying requests to a controller's driver: the newer series' driver
+// requests (with firmware command packets as request 0x108) and the oldest
+// series' 512-byte packets, through one device-control call each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/controllers.h"
+
+// Sends newer-series request `request` (0x100..0x109). `packet` (152 or 396
+// bytes, may be null) is the firmware command of request 0x108; on return
+// it holds the returned packet, also after a failure. `data` (may be null)
+// is the data area of 0x108, or the payload of the other requests; it is
+// updated only on success. 0, or -1 with the failing layers recorded.
+int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, size_t dataLength);
+
+// Sends an oldest-series 512-byte `packet` (updated in place) with its data.
+int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength);
+
+// The controller's configuration lock: up to ten attempts to take it, and
+// its release.
+int acquireLock(Device& device, uint32_t timeout);
+int releaseLock(Device& device);

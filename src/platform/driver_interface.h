@@ -1,0 +1,130 @@
+// The controller driver's request formats: what travels through the
+// device-control call. The library builds these buffers and the driver (on
+// Linux, the lab) answers them; both sides share these definitions.
+// All fields are little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The device-control code of every controller request.
+inline constexpr uint32_t kIoctlScsiMiniport = 0x4D008;
+
+#pragma pack(push, 1)
+
+// The header in front of every request.
+struct MiniportHeader {
+    uint32_t headerLength;  // 28
+    char signature[8];      // "<Vexor>" (newer series) or "Vexor  " (oldest)
+    uint32_t timeout;       // seconds
+    uint32_t controlCode;   // newer series: request and data-transfer bits
+    uint32_t returnCode;    // written 0; the driver's result on return
+    uint32_t length;        // buffer size minus the header
+};
+static_assert(sizeof(MiniportHeader) == 28);
+
+// A newer-series firmware command packet: a returned header block, then the
+// command block at byte 128.
+struct FirmwarePacket {
+    uint8_t sense[22];
+    uint16_t errorCode;     // firmware error code, returned
+    uint8_t statusInfo[2];
+    char errorTexts[98];    // description, zero, second text, zero
+    uint8_t headerSize;     // 0x80, written by the transport
+    uint8_t reserved[3];
+    uint8_t opcode;         // low 5 bits opcode, high 3 bits descriptor offset
+    uint8_t commandSize;    // in 32-bit words
+    uint8_t requestId;
+    uint8_t unit;           // unit or port addressed
+    uint8_t status;         // returned: non-zero means failure
+    uint8_t flags;
+    uint16_t parameterCount;
+    uint8_t specific[16];   // command specific, bytes 136..151
+};
+static_assert(sizeof(FirmwarePacket) == 152);
+
+// The header of a newer-series parameter block; the value follows.
+struct ParameterBlock {
+    uint16_t table;         // with bit 15 set
+    uint16_t parameter;
+    uint16_t size;          // the size the caller expects
+    uint16_t actualSize;    // zero on request; the firmware's size on return
+};
+static_assert(sizeof(ParameterBlock) == 8);
+
+// The header of an oldest-series parameter block; the value follows.
+struct OldParameterBlock {
+    uint16_t table;
+    uint8_t parameter;
+    uint8_t size;
+};
+static_assert(sizeof(OldParameterBlock) == 4);
+
+// The driver information block (request 0x101).
+struct DriverInfoBlock {
+    uint8_t reserved[96];
+    uint16_t version[4];    // formatted "%d.%02d.%02d.%03d"
+    uint16_t lowestFirmwareLevel;
+    uint16_t highestFirmwareLevel;
+    uint16_t ordinalValid;  // at least 2 when `ordinal` is meaningful
+    uint16_t ordinal;
+    uint8_t rest[16];
+};
+static_assert(sizeof(DriverInfoBlock) == 128);
+
+// The block of the lock and release requests.
+struct LockBlock {
+    uint32_t timeout;
+    uint8_t zero[8];
+};
+static_assert(sizeof(LockBlock) == 12);
+
+#pragma pack(pop)
+
+// Offsets of a buffer.
+inline constexpr size_t kHeaderSize = sizeof(MiniportHeader);
+inline constexpr size_t kPacketSize = sizeof(FirmwarePacket);
+inline constexpr size_t kLongPacketSize = 396;
+inline constexpr size_t kOldPacketOffset = 32;
+inline constexpr size_t kOldPacketSize = 512;
+inline constexpr size_t kOldDataOffset = kOldPacketOffset + kOldPacketSize;
+inline constexpr size_t kRequestBufferSize = 512;  // requests without a packet
+
+// Newer-series request codes and their control codes.
+enum DriverRequest : uint32_t {
+    kRequestNone = 0x100,
+    kRequestDriverInfo = 0x101,
+    kRequestFirstEvent = 0x102,
+    kRequestLastEvent = 0x103,
+    kRequestPreviousEvent = 0x104,
+    kRequestNextEvent = 0x105,
+    kRequestLock = 0x106,
+    kRequestRelease = 0x107,
+    kRequestPassThrough = 0x108,
+    kRequestCommit = 0x109,
+};
+
+inline constexpr uint32_t kControlPassThrough = 0xF0000000;
+inline constexpr uint32_t kControlDataBits = 0xE000;
+inline constexpr uint32_t kControlOpcodeZero = 0x1000;
+
+// Driver return codes. A failed firmware command comes back with the upper
+// half 0x8006, and its packet tells what the firmware said.
+enum DriverReturn : uint32_t {
+    kReturnNotLocked = 0x1001,
+    kReturnAlreadyLocked = 0x1002,
+    kReturnNoMoreEvents = 0x1003,
+    kReturnUnknownRequest = 0x8001,
+    kReturnBadLength = 0x8002,
+    kReturnInvalidParameter = 0x8005,
+    kReturnCannotExecute = 0x8007,
+    kReturnFirmwareError = 0x80060000,
+};
+
+// Firmware opcodes (low 5 bits of the opcode byte).
+enum FirmwareOpcode : uint8_t {
+    kOpGetParameter = 0x12,
+    kOpSetParameter = 0x13,
+    kOpAtaPassThrough = 0x11,
+    kOpDriverInfoOld = 0x1D,
+};

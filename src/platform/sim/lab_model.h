@@ -1,0 +1,39 @@
+// Reading the lab's controllers, drives and units out of its state, with
+// the defaults a field takes when the state file leaves it out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/sim/lab_store.h"
+
+namespace lab {
+
+// The controller's family and what follows from it: the device kind the
+// platform lists, the architecture number and the host bus word, chosen so
+// that the library's family rule gives the family back.
+int family(const LabJson& controller);
+int deviceKind(const LabJson& controller);
+uint32_t architecture(const LabJson& controller);
+uint32_t hostBus(const LabJson& controller);
+int portCount(const LabJson& controller);
+
+// The drive on `port`, or null when the port is empty.
+const LabJson* driveAt(const LabJson& controller, int port);
+LabJson* driveAt(LabJson& controller, int port);
+
+// The unit numbered `number`, or null.
+const LabJson* unitNumbered(const LabJson& controller, int number);
+LabJson* unitNumbered(LabJson& controller, int number);
+
+// The unit whose members include `port`, or null.
+const LabJson* unitOfPort(const LabJson& controller, int port);
+
+// Drive status names and their status bytes ("ok" is 255).
+int driveStatusByte(const std::string& name);
+
+// A field of `object` as a number or text, or `fallback` when absent.
+uint64_t number(const LabJson& object, const char* field, uint64_t fallback);
+std::string text(const LabJson& object, const char* field, const std::string& fallback);
+
+}  // namespace lab

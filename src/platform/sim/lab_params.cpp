@@ -1,0 +1,411 @@
+#include "platform/sim/lab_params.h"
+
+#include <cstring>
+
+#include "platform/sim/lab_model.h"
+
+namespace lab {
+
+namespace {
+
+void putNumber(uint8_t* out, size_t size, uint64_t value) {
+    for (size_t i = 0; i < size && i < 8; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint64_t getNumber(const uint8_t* value, size_t size) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < size && i < 8; ++i) v |= static_cast<uint64_t>(value[i]) << (8 * i);
+    return v;
+}
+
+// --- Computed values.
+
+void architectureOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, architecture(at.controller));
+}
+void busOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, hostBus(at.controller));
+}
+void portsOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, portCount(at.controller));
+}
+void vportsOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, number(at.controller, "vports", portCount(at.controller)));
+}
+// RAID-6 capable (bit 1) from family 7 on.
+void infoWordOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, number(at.controller, "info_word", family(at.controller) >= 7 ? 2 : 0));
+}
+void phyCountOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, number(at.controller, "phys", family(at.controller) == 8 ? 8 : 0));
+}
+
+void driveCountOf(const ParamContext& at, uint8_t* out, size_t size) {
+    auto it = at.controller.find("drives");
+    putNumber(out, size, it != at.controller.end() && it->is_array() ? it->size() : 0);
+}
+
+// One status byte per port: 0 for an empty port.
+void driveStatusMap(const ParamContext& at, uint8_t* out, size_t size) {
+    int ports = portCount(at.controller);
+    for (int p = 0; p < ports && static_cast<size_t>(p) < size; ++p)
+        if (const LabJson* d = driveAt(at.controller, p)) out[p] = static_cast<uint8_t>(driveStatusByte(text(*d, "status", "ok")));
+}
+
+// One byte per unit number: non-zero when the unit exists.
+void unitMap(const ParamContext& at, uint8_t* out, size_t size) {
+    for (size_t u = 0; u < size && u < 32; ++u) out[u] = unitNumbered(at.controller, static_cast<int>(u)) ? 1 : 0;
+}
+
+void driveSize32(const ParamContext& at, uint8_t* out, size_t size) {
+    uint64_t blocks = number(*at.object, "capacity", 1953525168);
+    putNumber(out, size, blocks > 0xFFFFFFFFu ? 0xFFFFFFFFu : blocks);
+}
+
+void owningUnit(const ParamContext& at, uint8_t* out, size_t size) {
+    const LabJson* unit = unitOfPort(at.controller, at.number);
+    putNumber(out, size, unit ? number(*unit, "number", 0xFF) : 0xFF);
+}
+
+void inUseFlags(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, unitOfPort(at.controller, at.number) ? 1 : 0);
+}
+
+// 1 SATA, 3 SAS.
+void interfaceCode(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, text(*at.object, "interface", "sata") == "sas" ? 3 : 1);
+}
+
+void drivePorts(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, number(*at.object, "ports", text(*at.object, "interface", "sata") == "sas" ? 2 : 1));
+}
+
+// A world wide name derived from the controller serial and the port, so that
+// every drive of a lab has its own.
+void worldWideName(const ParamContext& at, uint8_t* out, size_t size) {
+    uint64_t hash = 1469598103934665603ull;
+    for (char c : text(*at.object, "serial", "")) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    putNumber(out, size, number(*at.object, "wwn", 0x5000C50000000000ull | (hash & 0xFFFFFFFFFull)));
+}
+
+void phyOfPort(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, at.object ? number(*at.object, "phy", static_cast<uint64_t>(at.number)) : at.number);
+}
+
+// Unit status flags: 0 means there is no such unit.
+void unitFlags(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, at.object ? number(*at.object, "flags", 0x0C) : 0);
+}
+
+// Bit 0: read cache off; bit 2: write cache on.
+void unitCacheFlags(const ParamContext& at, uint8_t* out, size_t size) {
+    bool write = number(*at.object, "write_cache", 1) != 0;
+    bool readOff = number(*at.object, "read_cache", 1) == 0;
+    putNumber(out, size, (write ? 4 : 0) | (readOff ? 1 : 0));
+}
+void setUnitCacheFlags(ParamContextMut& at, const uint8_t* value, size_t size) {
+    uint64_t flags = getNumber(value, size);
+    (*at.object)["write_cache"] = (flags & 4) != 0;
+    (*at.object)["read_cache"] = (flags & 1) == 0;
+}
+
+void unitSerial(const ParamContext& at, uint8_t* out, size_t size) {
+    std::string serial = text(*at.object, "serial", "");
+    if (serial.empty()) serial = text(at.controller, "serial", "VXLAB") + "U" + std::to_string(at.number);
+    std::memcpy(out, serial.data(), std::min(serial.size(), size));
+}
+
+// Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none.
+uint64_t slotField(const ParamContext& at, const char* field) {
+    return at.object ? number(*at.object, field, std::strstr(field, "start") ? 0xFFFF : 0) : 0xFFFF;
+}
+void selftestSlot(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, slotField(at, "selftest_start"));
+}
+void rebuildSlot(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, slotField(at, "rebuild_start") | slotField(at, "rebuild_duration") << 16);
+}
+void verifySlot(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, slotField(at, "verify_start") | slotField(at, "verify_duration") << 16);
+}
+LabJson& slotObject(ParamContextMut& at) {
+    LabJson& slots = at.controller["schedules"];
+    if (!slots.is_array()) slots = LabJson::array();
+    while (slots.size() <= static_cast<size_t>(at.number)) slots.push_back(LabJson::object());
+    return slots[at.number];
+}
+void setSelftestSlot(ParamContextMut& at, const uint8_t* value, size_t size) {
+    slotObject(at)["selftest_start"] = getNumber(value, size) & 0xFFFF;
+}
+void setRebuildSlot(ParamContextMut& at, const uint8_t* value, size_t size) {
+    uint64_t v = getNumber(value, size);
+    slotObject(at)["rebuild_start"] = v & 0xFFFF;
+    slotObject(at)["rebuild_duration"] = (v >> 16) & 0xFFFF;
+}
+void setVerifySlot(ParamContextMut& at, const uint8_t* value, size_t size) {
+    uint64_t v = getNumber(value, size);
+    slotObject(at)["verify_start"] = v & 0xFFFF;
+    slotObject(at)["verify_duration"] = (v >> 16) & 0xFFFF;
+}
+
+// The battery backup unit's status word: bit 31 present, bit 30 battery
+// present, bit 3 ready, bits 4..6 voltage, bits 8..10 temperature.
+void bbuStatusWord(const ParamContext& at, uint8_t* out, size_t size) {
+    auto it = at.controller.find("bbu");
+    if (it == at.controller.end() || !it->is_object()) return;
+    uint64_t word = 0x80000000u;
+    if (number(*it, "battery", 1)) word |= 0x40000000u | 0x8;
+    word |= (number(*it, "voltage_status", 0) & 7) << 4;
+    word |= (number(*it, "temperature_status", 0) & 7) << 8;
+    putNumber(out, size, number(*it, "status_word", word));
+}
+
+void zeros(const ParamContext&, uint8_t*, size_t) {}
+
+constexpr Scope C = Scope::Controller, P = Scope::Port, S = Scope::PortStats, U = Scope::Unit,
+                Y = Scope::Phy, L = Scope::Slot;
+constexpr bool RO = false, RW = true;
+
+// The tables. Settings that no fixed field holds live in the object's
+// "settings"; their defaults are what a controller ships with.
+const Param kParams[] = {
+    // table  param size scope field                      default      writable text  object read, write
+    {0x8001, 2, 1, C, nullptr, 0, RO, false, false, phyCountOf},
+    {0x8002, 2, 2, C, nullptr, 0, RO, false, false, driveCountOf},
+    {0x8002, 3, 128, C, nullptr, 0, RO, false, false, driveStatusMap},
+    {0x8003, 3, 32, C, nullptr, 0, RO, false, false, unitMap},
+    {0x8008, 2, 1, C, "settings.enclosure_type", 0, RO, false, false},
+    {0x8008, 4, 32, C, nullptr, 0, RO, false, false, zeros},
+    {0x8009, 2, 2, C, nullptr, 0, RO, false, false, portsOf},
+    {0x8009, 3, 512, C, nullptr, 0, RO, false, false, zeros},
+    {0x8009, 4, 1, C, "settings.perf_monitor", 0, RW, false, false},
+    {0x8009, 5, 28, C, nullptr, 0, RO, false, false, zeros},
+    {0x800A, 5, 1, C, "settings.lba_reordering", 1, RW, false, false},
+    {0x8080, 2, 1, Y, "link_supported", 3, RO, false, false},
+    {0x8080, 3, 1, Y, "link_speed", 2, RO, false, false},
+    {0x8080, 4, 1, Y, "link_limit", 0, RW, false, false},
+    {0x8080, 5, 1, Y, "device_type", 0, RO, false, false},
+    {0x8080, 6, 8, Y, "sas_address", 0, RO, false, false},
+    {0x8100, 2, 0, S, nullptr, 0, RO, false, true, zeros},
+    {0x8100, 3, 168, S, nullptr, 0, RW, false, true, zeros},
+    {0x8100, 4, 168, S, nullptr, 0, RW, false, true, zeros},
+    {0x8100, 5, 0, S, nullptr, 0, RW, false, true, zeros},
+    {0x8100, 6, 0, S, nullptr, 0, RW, false, true, zeros},
+    {0x8100, 7, 4, S, "settings.sectors_read", 0, RW, false, true},
+    {0x8100, 8, 4, S, "settings.sectors_written", 0, RW, false, true},
+    {0x8100, 9, 4, S, "settings.sectors_written_fua", 0, RW, false, true},
+    {0x8100, 10, 4, S, "settings.read_commands", 0, RW, false, true},
+    {0x8100, 11, 4, S, "settings.write_commands", 0, RW, false, true},
+    {0x8100, 12, 4, S, "settings.write_fua_commands", 0, RW, false, true},
+    {0x8100, 13, 4, S, "settings.flush_commands", 0, RW, false, true},
+    {0x8200, 2, 4, P, nullptr, 0, RO, false, true, driveSize32},
+    {0x8200, 3, 40, P, "model", 0, RO, true, true},
+    {0x8200, 4, 20, P, "serial", 0, RO, true, true},
+    {0x8200, 11, 1, P, nullptr, 0, RO, false, true, owningUnit},
+    {0x8200, 12, 1, P, nullptr, 0, RO, false, true, inUseFlags},
+    {0x8200, 14, 8, P, "firmware", 0, RO, true, true},
+    {0x8200, 15, 1, P, "ncq_supported", 1, RO, false, true},
+    {0x8200, 16, 1, P, "ncq_enabled", 1, RO, false, true},
+    {0x8200, 17, 1, P, "link_supported", 3, RO, false, true},
+    {0x8200, 18, 1, P, "link_speed", 2, RO, false, true},
+    {0x8200, 19, 2, P, "reallocated_sectors", 0, RO, false, true},
+    {0x8200, 20, 2, P, "power_on_hours", 8760, RO, false, true},
+    {0x8200, 22, 2, P, "temperature", 34, RO, false, true},
+    {0x8200, 23, 8, P, "capacity", 1953525168, RO, false, true},
+    {0x8200, 24, 1, P, nullptr, 0, RO, false, true, interfaceCode},
+    {0x8200, 25, 1, P, nullptr, 0, RO, false, true, drivePorts},
+    {0x8200, 26, 1, P, "connections", 1, RO, false, true},
+    {0x8200, 27, 8, P, nullptr, 0, RO, false, true, worldWideName},
+    {0x8200, 30, 1, P, "enclosure", 0xFF, RO, false, false},
+    {0x8200, 31, 1, P, "slot", 0xFF, RO, false, false},
+    {0x8200, 32, 1, P, nullptr, 0, RO, false, false, phyOfPort},
+    {0x8200, 33, 2, P, "spindle_speed", 7200, RO, false, true},
+    {0x8300, 3, 1, U, nullptr, 0, RO, false, false, unitFlags},
+    {0x8300, 7, 1, U, "settings.old_cache_flags", 1, RW, false, true},
+    {0x8300, 9, 2, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 10, 1, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 11, 0, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 13, 1, U, nullptr, 0, RW, false, true, unitCacheFlags, setUnitCacheFlags},
+    {0x8300, 14, 1, U, "settings.auto_verify", 1, RW, false, true},
+    {0x8300, 15, 1, U, "settings.ignore_ecc", 0, RW, false, true},
+    {0x8300, 16, 1, U, "settings.volumes", 1, RO, false, true},
+    {0x8300, 17, 21, U, "name", 0, RW, true, true},
+    {0x8300, 18, 20, U, nullptr, 0, RO, false, true, unitSerial},
+    {0x8300, 20, 1, U, "settings.queuing", 1, RW, false, true},
+    {0x8300, 21, 1, U, "settings.durasafe", 1, RW, false, true},
+    {0x8300, 22, 2, U, "settings.durasafe_low", 0, RW, false, true},
+    {0x8300, 23, 2, U, "settings.durasafe_high", 0, RW, false, true},
+    {0x8300, 24, 2, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 25, 0, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 27, 1, U, "settings.write_dpo", 0, RW, false, true},
+    {0x8300, 28, 1, U, "settings.quick_resync", 0, RW, false, true},
+    {0x8300, 29, 1, U, "settings.read_cache_mode", 0, RW, false, true},
+    {0x8402, 2, 16, C, "monitor", 0, RO, true, false},
+    {0x8402, 3, 16, C, "firmware", 0, RO, true, false},
+    {0x8402, 4, 16, C, "bios", 0, RO, true, false},
+    {0x8402, 5, 8, C, "pcb", 0, RO, true, false},
+    {0x8402, 6, 8, C, "achip", 0, RO, true, false},
+    {0x8402, 7, 8, C, "pchip", 0, RO, true, false},
+    {0x8402, 8, 16, C, "model", 0, RO, true, false},
+    {0x8402, 9, 20, C, "serial", 0, RO, true, false},
+    {0x8402, 10, 4, C, "memory", 268435456, RO, false, false},
+    {0x8402, 11, 4, C, "feature_level", 37, RO, false, false},
+    {0x8402, 14, 4, C, nullptr, 0, RO, false, false, architectureOf},
+    {0x8402, 20, 4, C, "settings.firmware_compatibility", 3, RO, false, false},
+    {0x8402, 21, 8, C, nullptr, 0, RO, false, false, infoWordOf},
+    {0x8403, 3, 1, C, nullptr, 0, RO, false, false, portsOf},
+    {0x8403, 7, 1, C, "settings.spinups", 1, RW, false, false},
+    {0x8403, 8, 1, C, "settings.stagger", 2, RW, false, false},
+    {0x8403, 10, 1, C, "settings.av_mode", 0, RW, false, false},
+    {0x8403, 13, 0, C, nullptr, 0, RO, false, false, zeros},
+    {0x8403, 14, 0, C, nullptr, 0, RO, false, false, zeros},
+    {0x8403, 15, 2, C, "settings.error_log_size", 0, RO, false, false},
+    {0x8403, 17, 1, C, "settings.jbod_export", 0, RW, false, false},
+    {0x8403, 18, 1, C, "settings.cache_on_degrade", 0, RW, false, false},
+    {0x8403, 21, 8, C, "settings.coercion", 5000000000ull, RW, false, false},
+    {0x8403, 22, 1, C, "settings.ignore_fua", 0, RW, false, false},
+    {0x8403, 23, 1, C, "settings.force_drive_cache", 0, RW, false, false},
+    {0x8403, 24, 1, C, "settings.multi_lun", 0, RW, false, false},
+    {0x8403, 26, 4, C, nullptr, 0, RO, false, false, busOf},
+    {0x8403, 28, 1, C, "settings.auto_rebuild", 0, RW, false, false},
+    {0x8403, 29, 8, C, "settings.lun_size", 0xFFFFFFFFull, RW, false, false},
+    {0x8403, 37, 1, C, "settings.sata_link_limit", 0, RO, false, false},
+    {0x8403, 38, 1, C, "settings.sas_link_limit", 0, RO, false, false},
+    {0x8403, 39, 2, C, nullptr, 0, RO, false, false, phyCountOf},
+    {0x8403, 40, 2, C, "settings.max_unit_drives", 32, RO, false, false},
+    {0x8403, 41, 2, C, nullptr, 0, RO, false, false, vportsOf},
+    {0x8403, 52, 1, C, "settings.mode_page_control", 0, RW, false, false},
+    {0x8403, 54, 1, C, "settings.auto_export", 0, RW, false, false},
+    {0x8403, 55, 1, C, "settings.auto_export_other", 0, RW, false, false},
+    {0x8403, 56, 2, C, "settings.force_halt_timer", 0xFFFF, RW, false, false},
+    {0x8403, 57, 1, C, "settings.force_peer_read", 0, RW, false, false},
+    {0x8403, 58, 2, C, "settings.pci_reset", 0, RW, false, false},
+    {0x8405, 3, 1, C, "settings.old_rate_low", 16, RW, false, false},
+    {0x8405, 4, 1, C, "settings.old_rate_high", 25, RW, false, false},
+    {0x8406, 2, 16, C, nullptr, 0, RO, false, false, zeros},
+    {0x8407, 3, 4, C, "settings.capture_segment_size", 32768, RO, false, false},
+    {0x8407, 4, 4, C, "settings.capture_segments", 0, RO, false, false},
+    {0x8407, 5, 4, C, "settings.capture_segment_index", 0, RW, false, false},
+    {0x8407, 6, 32832, C, nullptr, 0, RO, false, false, zeros},
+    {0x8407, 7, 4, C, "settings.capture_events", 0, RW, false, false},
+    {0x8407, 8, 4, C, "settings.capture_mode", 0, RW, false, false},
+    {0x8407, 9, 4, C, "settings.capture_control", 0, RW, false, false},
+    {0x8407, 10, 4, C, "settings.capture_host_mask", 0, RW, false, false},
+    {0x8407, 11, 4, C, "settings.capture_internal_unmask", 0, RW, false, false},
+    {0x8407, 12, 4, C, "settings.capture_internal_mask", 0, RW, false, false},
+    {0x8006, 2, 4, C, nullptr, 0, RO, false, false, bbuStatusWord},
+    {0x8006, 3, 20, C, "bbu.serial", 0, RO, true, false},
+    {0x8006, 4, 16, C, "bbu.firmware", 0, RO, true, false},
+    {0x8006, 5, 16, C, "bbu.bootloader", 0, RO, true, false},
+    {0x8006, 6, 1, C, "bbu.pcb", 0, RO, false, false},
+    {0x8006, 7, 16, C, "bbu.battery_pack", 0, RO, true, false},
+    {0x8006, 8, 12, C, "bbu.installed", 0, RO, true, false},
+    {0x8006, 9, 12, C, "bbu.last_test", 0, RO, true, false},
+    {0x8006, 10, 1, C, "bbu.capacity", 0, RO, false, false},
+    {0x8006, 18, 1, C, "bbu.temperature", 0, RO, false, false},
+    {0x8006, 64, 1, C, "bbu.enabled", 1, RW, false, false},
+    {0x8006, 65, 1, C, "bbu.state", 0, RO, false, false},
+    {0x840C, 3, 1, C, "settings.rebuild_schedule", 0, RW, false, false},
+    {0x840C, 4, 1, C, "settings.verify_schedule", 0, RW, false, false},
+    {0x840C, 5, 1, C, "settings.rebuild_rate", 120, RW, false, false},
+    {0x840C, 6, 1, C, "settings.verify_rate", 120, RW, false, false},
+    {0x840C, 9, 2, C, "settings.selftest_flags", 3, RW, false, false},
+    {0x840C, 11, 2, C, "settings.basic_verify_start", 0, RW, false, false},
+    {0x840C, 13, 1, C, "settings.rebuild_mode", 0, RW, false, false},
+    {0x840C, 14, 1, C, "settings.verify_mode", 0, RW, false, false},
+    {0x8410, 2, 2, L, nullptr, 0, RW, false, false, selftestSlot, setSelftestSlot},
+    {0x8410, 3, 4, L, nullptr, 0, RW, false, false, rebuildSlot, setRebuildSlot},
+    {0x8410, 4, 4, L, nullptr, 0, RW, false, false, verifySlot, setVerifySlot},
+};
+
+struct TableRange {
+    uint16_t first, last;  // wire ids
+    Scope scope;
+};
+
+// Tables that carry an object number.
+const TableRange kNumbered[] = {
+    {0x8080, 0x80FF, Scope::Phy},
+    {0x8100, 0x81FF, Scope::PortStats},
+    {0x8200, 0x82FF, Scope::Port},
+    {0x8300, 0x831F, Scope::Unit},
+    {0x8410, 0x8416, Scope::Slot},
+};
+
+// The object a field path starts from and the last name of the path.
+template <typename J>
+J* fieldHolder(J& object, const char* field, std::string& name, bool create) {
+    const char* dot = std::strchr(field, '.');
+    if (!dot) {
+        name = field;
+        return &object;
+    }
+    std::string head(field, dot);
+    name = dot + 1;
+    auto it = object.find(head);
+    if (it == object.end() || !it->is_object()) {
+        if constexpr (!std::is_const_v<J>) {
+            if (create) return &(object[head] = LabJson::object());
+        }
+        return nullptr;
+    }
+    return &*it;
+}
+
+}  // namespace
+
+const Param* findParam(uint16_t wireTable, uint16_t param, int& objectNumber, bool& tableKnown) {
+    uint16_t base = wireTable;
+    objectNumber = 0;
+    for (const TableRange& r : kNumbered)
+        if (wireTable >= r.first && wireTable <= r.last) {
+            base = r.first;
+            objectNumber = wireTable - r.first;
+        }
+    tableKnown = false;
+    for (const Param& p : kParams) {
+        if (p.table != base) continue;
+        tableKnown = true;
+        if (p.param == param) return &p;
+    }
+    return nullptr;
+}
+
+void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t size) {
+    std::memset(out, 0, size);
+    if (param.read) {
+        param.read(at, out, size);
+        return;
+    }
+    const LabJson& source = param.scope == Scope::Controller ? at.controller
+                            : at.object                      ? *at.object
+                                                             : at.controller;
+    std::string name;
+    const LabJson* holder = fieldHolder(source, param.field, name, false);
+    if (param.text) {
+        std::string value = holder ? text(*holder, name.c_str(), "") : "";
+        std::memcpy(out, value.data(), std::min(value.size(), size));
+    } else {
+        putNumber(out, size, holder ? number(*holder, name.c_str(), param.fallback) : param.fallback);
+    }
+}
+
+void writeParam(const Param& param, ParamContextMut& at, const uint8_t* value, size_t size) {
+    if (param.write) {
+        param.write(at, value, size);
+        return;
+    }
+    if (param.field == nullptr) return;  // accepted, nothing kept
+    LabJson& target = param.scope == Scope::Controller || !at.object ? at.controller : *at.object;
+    std::string name;
+    LabJson* holder = fieldHolder(target, param.field, name, true);
+    if (!holder) return;
+    if (param.text) {
+        size_t length = strnlen(reinterpret_cast<const char*>(value), size);
+        (*holder)[name] = std::string(reinterpret_cast<const char*>(value), length);
+    } else {
+        (*holder)[name] = getNumber(value, size);
+    }
+}
+
+}  // namespace lab

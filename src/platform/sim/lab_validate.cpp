@@ -1,0 +1,326 @@
+// The lab format's rules. The first broken rule is reported with the JSON
+// path of the offending value, so that a user editing a lab by hand finds
+// the spot at once. Fields the format does not know are allowed everywhere:
+// later features add fields, and users keep notes of their own.
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "platform/sim/lab_model.h"
+#include "platform/sim/lab_store.h"
+
+namespace {
+
+// Thrown inside the checks to stop at the first problem.
+struct Problem {
+    std::string text;
+};
+
+[[noreturn]] void fail(const std::string& path, const std::string& what) {
+    throw Problem{path + ": " + what};
+}
+
+const char* const kDriveStatuses[] = {
+    "ok",         "device-error", "smart-failure",  "ecc-error",   "drive-removed",
+    "not-supported", "offline-jbod", "unconv-dcb",  "unsupp-dcb",  "dcb-data-check",
+    "orphan",     "cfg-op-fail",  "read-failure",   "read-timeout",
+};
+const char* const kUnitStatuses[] = {
+    "ok", "degraded", "rebuilding", "verifying", "initializing", "recovery", "migrating", "inoperable",
+};
+const char* const kUnitTypes[] = {
+    "raid0", "raid1", "raid5", "raid6", "raid10", "raid50", "single", "spare", "jbod", "disk",
+};
+const char* const kTextFields[] = {
+    "model", "serial", "firmware", "bios", "monitor", "pcb", "pchip", "achip", "driver",
+};
+// Words the firmware keeps in 32-bit parameters.
+const char* const kWordFields[] = {"architecture", "bus", "feature_level", "info_word"};
+
+constexpr int64_t kMaxControllers = 8;  // the most devices the platform lists
+constexpr int64_t kMaxPorts = 128;
+constexpr int64_t kMaxUnitNumber = 31;
+constexpr size_t kMaxUnitName = 20;
+
+template <size_t N>
+std::string oneOf(const char* const (&names)[N]) {
+    std::string text = "must be one of ";
+    for (size_t i = 0; i < N; ++i) text += (i ? ", " : "") + std::string(names[i]);
+    return text;
+}
+
+template <size_t N>
+bool contains(const char* const (&names)[N], const std::string& word) {
+    for (const char* name : names)
+        if (word == name) return true;
+    return false;
+}
+
+const LabJson* find(const LabJson& object, const char* key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+std::string at(const std::string& path, const char* key) {
+    return path.empty() ? key : path + "." + key;
+}
+
+std::string at(const std::string& path, size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+// The value as a signed number; values past int64 are clamped, which is out
+// of every range the format has.
+bool integer(const LabJson& value, int64_t& out) {
+    if (value.is_number_unsigned()) {
+        uint64_t u = value.get<uint64_t>();
+        out = u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                            : static_cast<int64_t>(u);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    out = value.get<int64_t>();
+    return true;
+}
+
+int64_t inRange(const LabJson& value, const std::string& path, int64_t low, int64_t high) {
+    int64_t n = 0;
+    if (!integer(value, n) || n < low || n > high)
+        fail(path, "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    return n;
+}
+
+void nonNegative(const LabJson& object, const std::string& path, const char* key) {
+    const LabJson* value = find(object, key);
+    int64_t n = 0;
+    if (value && (!integer(*value, n) || n < 0)) fail(at(path, key), "must be a non-negative integer");
+}
+
+void optionalRange(const LabJson& object, const std::string& path, const char* key, int64_t low, int64_t high) {
+    if (const LabJson* value = find(object, key)) inRange(*value, at(path, key), low, high);
+}
+
+void optionalText(const LabJson& object, const std::string& path, const char* key) {
+    const LabJson* value = find(object, key);
+    if (value && !value->is_string()) fail(at(path, key), "must be a string");
+}
+
+void optionalFlag(const LabJson& object, const std::string& path, const char* key) {
+    const LabJson* value = find(object, key);
+    if (value && !value->is_boolean()) fail(at(path, key), "must be true or false");
+}
+
+template <size_t N>
+void optionalName(const LabJson& object, const std::string& path, const char* key, const char* const (&names)[N]) {
+    const LabJson* value = find(object, key);
+    if (value && !(value->is_string() && contains(names, value->get<std::string>())))
+        fail(at(path, key), oneOf(names));
+}
+
+const LabJson& object(const LabJson& value, const std::string& path) {
+    if (!value.is_object()) fail(path, "must be an object");
+    return value;
+}
+
+const LabJson* optionalArray(const LabJson& parent, const std::string& path, const char* key) {
+    const LabJson* value = find(parent, key);
+    if (value && !value->is_array()) fail(at(path, key), "must be an array");
+    return value;
+}
+
+// Free-form settings: their names belong to the simulated firmware.
+void checkSettings(const LabJson& parent, const std::string& path) {
+    const LabJson* settings = find(parent, "settings");
+    if (!settings) return;
+    std::string where = at(path, "settings");
+    object(*settings, where);
+    for (const auto& [key, value] : settings->items())
+        if (!value.is_number() && !value.is_string()) fail(where + "." + key, "must be a number or a string");
+}
+
+// Checks the drives and returns the ports that hold one.
+std::set<int64_t> checkDrives(const LabJson& controller, const std::string& path, int64_t ports) {
+    std::set<int64_t> taken;
+    const LabJson* drives = optionalArray(controller, path, "drives");
+    if (!drives) return taken;
+    for (size_t i = 0; i < drives->size(); ++i) {
+        std::string where = at(at(path, "drives"), i);
+        const LabJson& drive = object((*drives)[i], where);
+        const LabJson* port = find(drive, "port");
+        if (!port) fail(at(where, "port"), "missing");
+        int64_t p = inRange(*port, at(where, "port"), 0, ports - 1);
+        if (!taken.insert(p).second) fail(at(where, "port"), "port " + std::to_string(p) + " already holds a drive");
+        for (const char* key : {"model", "serial", "firmware"}) optionalText(drive, where, key);
+        int64_t blocks = 0;
+        const LabJson* capacity = find(drive, "capacity");
+        if (capacity && (!integer(*capacity, blocks) || blocks <= 0))
+            fail(at(where, "capacity"), "must be a positive integer");
+        const LabJson* interface = find(drive, "interface");
+        if (interface && *interface != "sata" && *interface != "sas")
+            fail(at(where, "interface"), "must be \"sata\" or \"sas\"");
+        optionalName(drive, where, "status", kDriveStatuses);
+        checkSettings(drive, where);
+    }
+    return taken;
+}
+
+bool isStriped(const std::string& type) {
+    return type == "raid0" || type == "raid5" || type == "raid6" || type == "raid10" || type == "raid50";
+}
+
+// The member count rule of each unit type; empty when `count` fits.
+std::string memberRule(const std::string& type, size_t count, int64_t group) {
+    auto needs = [&](const std::string& rule) { return "a " + type + " unit needs " + rule; };
+    if (type == "raid0" && count < 2) return needs("at least 2 drives");
+    if (type == "raid1" && count != 2) return needs("exactly 2 drives");
+    if (type == "raid5" && count < 3) return needs("at least 3 drives");
+    if (type == "raid6" && count < 5) return needs("at least 5 drives");
+    if (type == "raid10" && (count < 4 || count % 2 != 0)) return needs("an even number of drives, at least 4");
+    if (type == "raid50" && (count < 2 * static_cast<size_t>(group) || count % static_cast<size_t>(group) != 0))
+        return needs("a multiple of its group of " + std::to_string(group) + " drives, at least " +
+                     std::to_string(2 * group));
+    if (!isStriped(type) && type != "raid1" && count != 1) return needs("exactly 1 drive");
+    return "";
+}
+
+// Subunits the unit has: mirrored pairs of a raid10, groups of a raid50.
+size_t subunitCount(const std::string& type, size_t members, int64_t group) {
+    if (type == "raid10") return members / 2;
+    if (type == "raid50") return members / static_cast<size_t>(group);
+    return std::numeric_limits<size_t>::max();  // not fixed by the format
+}
+
+void checkSubunits(const LabJson& unit, const std::string& path, const std::string& type, size_t members,
+                   int64_t group) {
+    const LabJson* subunits = optionalArray(unit, path, "subunits");
+    if (!subunits) return;
+    std::string where = at(path, "subunits");
+    if (type != "raid6" && type != "raid10" && type != "raid50") fail(where, "not allowed for a " + type + " unit");
+    size_t most = subunitCount(type, members, group);
+    if (subunits->size() > most)
+        fail(where, "a " + type + " unit of " + std::to_string(members) + " drives has " + std::to_string(most) +
+                        " subunits");
+    for (size_t i = 0; i < subunits->size(); ++i) {
+        std::string item = at(where, i);
+        const LabJson& subunit = object((*subunits)[i], item);
+        if (!find(subunit, "status")) fail(at(item, "status"), "missing");
+        optionalName(subunit, item, "status", kUnitStatuses);
+        optionalRange(subunit, item, "percent", 0, 100);
+    }
+}
+
+class UnitChecker {
+public:
+    UnitChecker(const std::set<int64_t>& drivePorts, int64_t ports) : drivePorts_(drivePorts), ports_(ports) {}
+
+    void check(const LabJson& unit, const std::string& where) {
+        const LabJson* numberValue = find(unit, "number");
+        if (!numberValue) fail(at(where, "number"), "missing");
+        int64_t number = inRange(*numberValue, at(where, "number"), 0, kMaxUnitNumber);
+        if (!numbers_.insert(number).second)
+            fail(at(where, "number"), "unit " + std::to_string(number) + " is listed twice");
+
+        const LabJson* typeValue = find(unit, "type");
+        if (!typeValue) fail(at(where, "type"), "missing");
+        if (!typeValue->is_string() || !contains(kUnitTypes, typeValue->get<std::string>()))
+            fail(at(where, "type"), oneOf(kUnitTypes));
+        std::string type = typeValue->get<std::string>();
+
+        int64_t group = 3;
+        if (const LabJson* groupValue = find(unit, "group")) {
+            if (type != "raid50") fail(at(where, "group"), "not allowed for a " + type + " unit");
+            group = inRange(*groupValue, at(where, "group"), 3, 16);
+        }
+
+        size_t members = checkMembers(unit, where, number);
+        std::string rule = memberRule(type, members, group);
+        if (!rule.empty()) fail(at(where, "drives"), rule);
+
+        if (const LabJson* stripe = find(unit, "stripe_kb")) {
+            if (!isStriped(type)) fail(at(where, "stripe_kb"), "not allowed for a " + type + " unit");
+            int64_t kb = 0;
+            if (!integer(*stripe, kb) || kb < 8 || kb > 1024 || (kb & (kb - 1)) != 0)
+                fail(at(where, "stripe_kb"), "must be a power of two from 8 to 1024");
+        }
+        optionalName(unit, where, "status", kUnitStatuses);
+        optionalRange(unit, where, "percent", 0, 100);
+        optionalFlag(unit, where, "paused");
+        checkSubunits(unit, where, type, members, group);
+        const LabJson* name = find(unit, "name");
+        if (name && !(name->is_string() && name->get<std::string>().size() <= kMaxUnitName))
+            fail(at(where, "name"), "must be a string of at most " + std::to_string(kMaxUnitName) + " characters");
+        optionalFlag(unit, where, "initialized");
+        optionalFlag(unit, where, "write_cache");
+        checkSettings(unit, where);
+    }
+
+private:
+    // Checks the member ports and claims them for unit `number`.
+    size_t checkMembers(const LabJson& unit, const std::string& where, int64_t number) {
+        const LabJson* members = find(unit, "drives");
+        if (!members) fail(at(where, "drives"), "missing");
+        if (!members->is_array()) fail(at(where, "drives"), "must be an array");
+        std::set<int64_t> own;
+        for (size_t i = 0; i < members->size(); ++i) {
+            std::string item = at(at(where, "drives"), i);
+            int64_t port = inRange((*members)[i], item, 0, ports_ - 1);
+            std::string portText = "port " + std::to_string(port);
+            if (!drivePorts_.count(port)) fail(item, portText + " holds no drive");
+            if (!own.insert(port).second) fail(item, portText + " is listed twice");
+            auto [owner, fresh] = owners_.emplace(port, number);
+            if (!fresh) fail(item, portText + " already belongs to unit " + std::to_string(owner->second));
+        }
+        return members->size();
+    }
+
+    const std::set<int64_t>& drivePorts_;
+    int64_t ports_;
+    std::set<int64_t> numbers_;
+    std::map<int64_t, int64_t> owners_;  // port -> unit number
+};
+
+void checkController(const LabJson& controller, const std::string& path) {
+    object(controller, path);
+    const LabJson* family = find(controller, "family");
+    if (!family) fail(at(path, "family"), "missing");
+    int64_t f = 0;
+    if (!integer(*family, f) || (f != 3 && f != 4 && f != 6 && f != 7 && f != 8))
+        fail(at(path, "family"), "must be 3, 4, 6, 7 or 8");
+    optionalRange(controller, path, "kind", 1, 6);
+    for (const char* key : kWordFields) optionalRange(controller, path, key, 0, 0xFFFFFFFFLL);
+    nonNegative(controller, path, "memory");
+    for (const char* key : kTextFields) optionalText(controller, path, key);
+    optionalRange(controller, path, "ports", 1, kMaxPorts);
+    int64_t ports = lab::portCount(controller);
+
+    std::set<int64_t> drivePorts = checkDrives(controller, path, ports);
+    if (const LabJson* units = optionalArray(controller, path, "units")) {
+        UnitChecker checker(drivePorts, ports);
+        for (size_t i = 0; i < units->size(); ++i) {
+            std::string where = at(at(path, "units"), i);
+            checker.check(object((*units)[i], where), where);
+        }
+    }
+    const LabJson* bbu = find(controller, "bbu");
+    if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
+    checkSettings(controller, path);
+}
+
+}  // namespace
+
+std::string validateLab(const LabJson& state) {
+    try {
+        if (!state.is_object()) fail("top level", "must be an object");
+        nonNegative(state, "", "clock");
+        const LabJson* controllers = find(state, "controllers");
+        if (!controllers) fail("controllers", "missing");
+        if (!controllers->is_array()) fail("controllers", "must be an array");
+        if (static_cast<int64_t>(controllers->size()) > kMaxControllers)
+            fail("controllers", "at most " + std::to_string(kMaxControllers) + " controllers");
+        for (size_t i = 0; i < controllers->size(); ++i) checkController((*controllers)[i], at("controllers", i));
+        return "";
+    } catch (const Problem& problem) {
+        return problem.text;
+    }
+}

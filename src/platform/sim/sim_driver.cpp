@@ -1,0 +1,89 @@
+#include "platform/sim/sim_driver.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/driver_interface.h"
+#include "platform/sim/lab_model.h"
+#include "platform/sim/sim_request.h"
+
+namespace {
+
+const char kPathPrefix[] = "/dev/vx_lab/c";
+
+// A damaged lab reads as a bad message from the device.
+constexpr uint32_t kLabDamaged = EBADMSG;
+
+}  // namespace
+
+SimDriver& simDriver() {
+    static SimDriver driver;
+    return driver;
+}
+
+std::string simDevicePath(int index) {
+    return kPathPrefix + std::to_string(index);
+}
+
+LabStore& SimDriver::store() {
+    if (!store_) store_ = std::make_unique<LabStore>(labStatePath());
+    return *store_;
+}
+
+const LabJson* SimDriver::currentState(uint32_t& error) {
+    try {
+        const LabJson* state = &store().state();
+        error = 0;
+        return state;
+    } catch (const LabError& e) {
+        lastProblem_ = e.what();
+        error = kLabDamaged;
+        return nullptr;
+    }
+}
+
+std::string SimDriver::errorText(uint32_t code) const {
+    return code == kLabDamaged ? lastProblem_ : "";
+}
+
+uint32_t SimDriver::enumerateControllers(std::vector<ControllerDevice>& devices) {
+    devices.clear();
+    uint32_t error = 0;
+    const LabJson* state = currentState(error);
+    if (!state) return error;
+    const LabJson& controllers = (*state)["controllers"];
+    for (size_t i = 0; i < controllers.size() && i < 8; ++i)
+        devices.push_back({lab::deviceKind(controllers[i]), simDevicePath(static_cast<int>(i))});
+    return 0;
+}
+
+uint32_t SimDriver::openDevice(const std::string& path, DeviceHandle& handle) {
+    uint32_t error = 0;
+    const LabJson* state = currentState(error);
+    if (!state) return error;
+    if (path.rfind(kPathPrefix, 0) != 0) return ENOENT;
+    std::string digits = path.substr(sizeof kPathPrefix - 1);
+    if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return ENOENT;
+    int index = std::stoi(digits);
+    if (index >= static_cast<int>((*state)["controllers"].size())) return ENOENT;
+    handle = nextHandle_++;
+    handles_[handle] = index;
+    return 0;
+}
+
+uint32_t SimDriver::closeDevice(DeviceHandle handle) {
+    return handles_.erase(handle) ? 0 : EBADF;
+}
+
+uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uint8_t* buffer, size_t size) {
+    ++requests_;
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return EBADF;
+    if (controlCode != kIoctlScsiMiniport) return EINVAL;
+    if (buffer == nullptr || size < kHeaderSize) return EINVAL;
+    uint32_t error = 0;
+    if (!currentState(error)) return error;
+    SimRequest request(*this, it->second, ByteView(buffer, size));
+    return request.run();
+}

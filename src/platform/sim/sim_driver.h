@@ -1,0 +1,55 @@
+// The lab's driver: the device side of the platform on a machine without
+// controllers. It lists the lab's controllers as devices, opens them and
+// answers device-control calls the way the controller driver and firmware
+// answer them, from the lab's state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sim/lab_store.h"
+
+class SimDriver {
+public:
+    SimDriver() = default;
+
+    uint32_t enumerateControllers(std::vector<ControllerDevice>& devices);
+    uint32_t openDevice(const std::string& path, DeviceHandle& handle);
+    uint32_t deviceControl(DeviceHandle handle, uint32_t controlCode, uint8_t* buffer, size_t size);
+    uint32_t closeDevice(DeviceHandle handle);
+
+    // The text of an error this driver reported, such as the problem of a
+    // damaged state file; "" for codes it did not report.
+    std::string errorText(uint32_t code) const;
+
+    // How many device-control calls this process made (shown by benchmarks
+    // and tests, so that needless repeated requests are visible).
+    uint64_t requestCount() const { return requests_; }
+
+    // The store of the lab this driver serves.
+    LabStore& store();
+
+private:
+    // Reads the state, turning a damaged lab into its error code.
+    const LabJson* currentState(uint32_t& error);
+
+    std::unique_ptr<LabStore> store_;
+    std::map<DeviceHandle, int> handles_;  // open handle -> controller index
+    DeviceHandle nextHandle_ = 1;
+    std::map<int, bool> locked_;           // the configuration lock per controller
+    std::string lastProblem_;
+    uint64_t requests_ = 0;
+
+    friend class SimRequest;
+};
+
+// The lab driver of this process.
+SimDriver& simDriver();
+
+// The path under which the lab lists controller `index`.
+std::string simDevicePath(int index);

@@ -1,0 +1,195 @@
+#include "platform/sim/sim_firmware.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/driver_interface.h"
+#include "platform/sim/lab_model.h"
+#include "platform/sim/lab_params.h"
+
+namespace {
+
+// Firmware error codes the lab answers with.
+enum : uint16_t {
+    kInvalidOpcode = 0x0101,
+    kUnitNotPresent = 0x010A,
+    kNoSuchTable = 0x010B,
+    kNoSuchParameter = 0x010C,
+    kInvalidForPort = 0x010E,
+    kSizeMismatch = 0x010F,
+    kListLengthError = 0x01D1,
+    kNotChangeable = 0x01D2,
+    kBbuNotPresent = 0x0382,
+    kOldUnsupportedOpcode = 0x00D2,
+};
+
+struct Address {
+    const lab::Param* param = nullptr;
+    int number = 0;
+    uint16_t table = 0;
+    uint16_t parameter = 0;
+    size_t size = 0;
+};
+
+std::string where(const Address& a) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(table 0x%04X, parameter %u)", a.table & 0x7FFF, a.parameter);
+    return text;
+}
+
+// The object a table names inside `controller`, or null.
+template <typename J>
+J* objectOf(J& controller, lab::Scope scope, int number) {
+    switch (scope) {
+    case lab::Scope::Port:
+    case lab::Scope::PortStats: return lab::driveAt(controller, number);
+    case lab::Scope::Unit: return lab::unitNumbered(controller, number);
+    case lab::Scope::Phy:
+    case lab::Scope::Slot: {
+        auto it = controller.find(scope == lab::Scope::Phy ? "phys" : "schedules");
+        if (it == controller.end() || !it->is_array() || static_cast<size_t>(number) >= it->size()) return nullptr;
+        return &(*it)[number];
+    }
+    default: return nullptr;
+    }
+}
+
+// How many objects of a numbered table the controller has.
+int objectLimit(const LabJson& controller, lab::Scope scope) {
+    switch (scope) {
+    case lab::Scope::Port:
+    case lab::Scope::PortStats: return lab::portCount(controller);
+    case lab::Scope::Phy:
+        return static_cast<int>(lab::number(controller, "phys", lab::family(controller) == 8 ? 8 : 0));
+    case lab::Scope::Unit: return 32;
+    case lab::Scope::Slot: return 7;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+const LabJson& SimFirmware::controller() {
+    return store_.state()["controllers"][controller_];
+}
+
+bool SimFirmware::fail(uint16_t code, const std::string& description) {
+    if (oldest_) {
+        packet_.setU8(4, static_cast<uint8_t>(code & 0xFF));
+        return false;
+    }
+    packet_.setU8(132, 1);
+    packet_.setU16(22, code);
+    // The description, then an empty second text: readers take the
+    // catalog's text of the code for it.
+    char texts[98] = {};
+    std::snprintf(texts, sizeof texts - 1, "%s", description.c_str());
+    packet_.copyIn(26, texts, sizeof texts);
+    return false;
+}
+
+bool SimFirmware::execute(ByteView packet, ByteView data) {
+    packet_ = packet;
+    size_t opcodeAt = oldest_ ? 0 : 128;
+    uint8_t opcode = packet.u8(opcodeAt) & 0x1F;
+    if (oldest_) packet_.setU8(4, 0);
+    else packet_.setU8(132, 0);
+    switch (opcode) {
+    case kOpGetParameter: return getParameter(data);
+    case kOpSetParameter: return setParameter(data);
+    case kOpDriverInfoOld:
+        if (oldest_) return driverVersion();
+        break;
+    default: break;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "(opcode 0x%02X)", opcode);
+    return fail(oldest_ ? kOldUnsupportedOpcode : kInvalidOpcode, text);
+}
+
+bool SimFirmware::driverVersion() {
+    const LabJson& c = controller();
+    std::string version = lab::text(c, "driver", "1.26.02.002");
+    unsigned parts[4] = {};
+    std::sscanf(version.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+    for (int i = 0; i < 4; ++i) packet_.setU16(40 + 2 * i, static_cast<uint16_t>(parts[i]));
+    return true;
+}
+
+// Decodes the parameter block header of either series and finds the
+// parameter; false (with the firmware's failure) when it does not exist.
+static bool locate(ByteView& data, bool oldest, Address& a, bool& tableKnown) {
+    size_t header = oldest ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
+    if (data.size() < header) return false;
+    if (oldest) {
+        a.table = static_cast<uint16_t>(data.u16(0) | 0x8000);
+        a.parameter = data.u8(2);
+        a.size = data.u8(3);
+    } else {
+        a.table = data.u16(0);
+        a.parameter = data.u16(2);
+        a.size = data.u16(4);
+    }
+    a.param = lab::findParam(a.table, a.parameter, a.number, tableKnown);
+    return true;
+}
+
+bool SimFirmware::getParameter(ByteView data) {
+    Address a;
+    bool tableKnown = false;
+    if (!locate(data, oldest_, a, tableKnown)) return fail(kListLengthError, "(no parameter block)");
+    const LabJson& c = controller();
+    if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
+        return fail(kNoSuchTable, where(a));
+    if (!a.param) return fail(kNoSuchParameter, where(a));
+    if (a.param->size != 0 && a.size != a.param->size) return fail(kSizeMismatch, where(a));
+    size_t header = oldest_ ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
+    if (data.size() < header + a.size) return fail(kListLengthError, where(a));
+    const LabJson* object = objectOf(c, a.param->scope, a.number);
+    if (a.param->needsObject && !object)
+        return fail(a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a));
+    std::vector<uint8_t> value(a.size);
+    lab::readParam(*a.param, {c, object, a.number}, value.data(), value.size());
+    data.copyIn(header, value.data(), value.size());
+    if (!oldest_) data.setU16(6, static_cast<uint16_t>(a.size));
+    return true;
+}
+
+bool SimFirmware::setParameter(ByteView data) {
+    Address a;
+    bool tableKnown = false;
+    if (!locate(data, oldest_, a, tableKnown)) return fail(kListLengthError, "(no parameter block)");
+    const LabJson& c = controller();
+    if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
+        return fail(kNoSuchTable, where(a));
+    if (!a.param) return fail(kNoSuchParameter, where(a));
+    if (a.param->size != 0 && a.size != a.param->size) return fail(kSizeMismatch, where(a));
+    if (!a.param->writable) return fail(kNotChangeable, where(a));
+    size_t header = oldest_ ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
+    if (data.size() < header + a.size) return fail(kListLengthError, where(a));
+    if ((a.table & 0x7FFF) == 0x0006 && !c.value("bbu", LabJson()).is_object())
+        return fail(kBbuNotPresent, where(a));
+    if (a.param->needsObject && !objectOf(c, a.param->scope, a.number))
+        return fail(a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a));
+    std::vector<uint8_t> value(a.size);
+    data.copyOut(header, value.data(), value.size());
+    const lab::Param& param = *a.param;
+    int controllerIndex = controller_;
+    store_.modify([&](LabJson& state) {
+        LabJson& fresh = state["controllers"][controllerIndex];
+        LabJson before = fresh;
+        LabJson* object = objectOf(fresh, param.scope, a.number);
+        if (!object && param.scope == lab::Scope::Phy) {
+            // A phy the state does not describe yet gets its own entry.
+            LabJson& phys = fresh["phys"];
+            if (!phys.is_array()) phys = LabJson::array();
+            while (phys.size() <= static_cast<size_t>(a.number)) phys.push_back(LabJson::object());
+            object = &phys[a.number];
+        }
+        lab::ParamContextMut at{fresh, object, a.number};
+        lab::writeParam(param, at, value.data(), value.size());
+        return fresh != before;
+    });
+    return true;
+}

@@ -1,0 +1,32 @@
+// The lab's controller firmware: runs one firmware command packet against
+// the lab's state and answers it the way the firmware does, including its
+// error codes and texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/bytes.h"
+#include "platform/sim/lab_store.h"
+
+class SimFirmware {
+public:
+    SimFirmware(LabStore& store, int controller, bool oldestSeries)
+        : store_(store), controller_(controller), oldest_(oldestSeries) {}
+
+    // Runs the command in `packet` with its data area. False when the
+    // firmware failed; the packet then carries the failure.
+    bool execute(ByteView packet, ByteView data);
+
+private:
+    bool getParameter(ByteView data);
+    bool setParameter(ByteView data);
+    bool driverVersion();
+    bool fail(uint16_t code, const std::string& description);
+    const LabJson& controller();
+
+    LabStore& store_;
+    int controller_;
+    bool oldest_;
+    ByteView packet_{nullptr, 0};
+};

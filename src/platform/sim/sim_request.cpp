@@ -1,0 +1,141 @@
+#include "platform/sim/sim_request.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/driver_interface.h"
+#include "platform/sim/lab_model.h"
+#include "platform/sim/sim_driver.h"
+#include "platform/sim/sim_firmware.h"
+
+namespace {
+
+bool signatureIs(ByteView& buffer, const char (&expected)[8]) {
+    char signature[8];
+    return buffer.copyOut(4, signature, 8) && std::memcmp(signature, expected, 8) == 0;
+}
+
+constexpr char kNewerSignature[8] = {'<', 'V', 'e', 'x', 'o', 'r', '>', '\0'};
+constexpr char kOldestSignature[8] = {'V', 'e', 'x', 'o', 'r', ' ', ' ', '\0'};
+
+// Parses "1.2.3.4" into the driver information block's four numbers.
+void versionNumbers(const std::string& text, uint16_t out[4]) {
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        out[i] = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+            out[i] = static_cast<uint16_t>(out[i] * 10 + (text[pos++] - '0'));
+        if (pos < text.size() && text[pos] == '.') ++pos;
+    }
+}
+
+}  // namespace
+
+uint32_t SimRequest::run() {
+    if (buffer_.u32(0) != kHeaderSize) {
+        setReturn(kReturnBadLength);
+        return 0;
+    }
+    if (buffer_.u32(24) != buffer_.size() - kHeaderSize) {
+        setReturn(kReturnBadLength);
+        return 0;
+    }
+    const LabJson& controller = driver_.store().state()["controllers"][controller_];
+    bool oldest = lab::family(controller) == 3;
+    if (signatureIs(buffer_, kNewerSignature) && !oldest) {
+        newerSeries();
+    } else if (signatureIs(buffer_, kOldestSignature) && oldest) {
+        oldestSeries();
+    } else {
+        setReturn(kReturnInvalidParameter);
+    }
+    return 0;
+}
+
+void SimRequest::newerSeries() {
+    setReturn(0);
+    uint32_t control = buffer_.u32(16);
+    switch (control) {
+    case 0x00000001: driverInformation(); return;
+    case 0xE0000001: case 0xE0000002: case 0xE0000003: case 0xE0000004:
+        setReturn(kReturnNoMoreEvents);  // the event queue joins with events
+        return;
+    case 0xD0000000: lock(); return;
+    case 0xD0000001: release(); return;
+    case 0xFFFF0002: return;  // commit: the lab keeps nothing pending
+    default: break;
+    }
+    if ((control & 0xFFFF0000u) == kControlPassThrough) {
+        passThrough(control);
+        return;
+    }
+    setReturn(kReturnUnknownRequest);
+}
+
+void SimRequest::driverInformation() {
+    if (buffer_.size() < kHeaderSize + sizeof(DriverInfoBlock)) {
+        setReturn(kReturnBadLength);
+        return;
+    }
+    const LabJson& controller = driver_.store().state()["controllers"][controller_];
+    DriverInfoBlock block{};
+    versionNumbers(lab::text(controller, "driver", "3.00.06.081"), block.version);
+    block.lowestFirmwareLevel = static_cast<uint16_t>(lab::number(controller, "driver_firmware_low", 1));
+    block.highestFirmwareLevel = static_cast<uint16_t>(lab::number(controller, "driver_firmware_high", 9));
+    block.ordinalValid = 2;
+    block.ordinal = static_cast<uint16_t>(controller_);
+    buffer_.copyIn(kHeaderSize, &block, sizeof block);
+}
+
+void SimRequest::lock() {
+    if (buffer_.size() < kHeaderSize + sizeof(LockBlock)) {
+        setReturn(kReturnBadLength);
+        return;
+    }
+    bool& locked = driver_.locked_[controller_];
+    if (locked) {
+        setReturn(kReturnAlreadyLocked);
+        return;
+    }
+    locked = true;
+}
+
+void SimRequest::release() {
+    bool& locked = driver_.locked_[controller_];
+    if (!locked) setReturn(kReturnNotLocked);
+    locked = false;
+}
+
+void SimRequest::passThrough(uint32_t control) {
+    if (buffer_.size() < kHeaderSize + kPacketSize) {
+        setReturn(kReturnBadLength);
+        return;
+    }
+    ByteView packet = buffer_.sub(kHeaderSize, kPacketSize);
+    uint8_t opcode = packet.u8(128) & 0x1F;
+    size_t packetSize = (opcode == kOpAtaPassThrough && (packet.u16(134) & 0x80)) ? kLongPacketSize : kPacketSize;
+    if (buffer_.size() < kHeaderSize + packetSize) {
+        setReturn(kReturnBadLength);
+        return;
+    }
+    packet = buffer_.sub(kHeaderSize, packetSize);
+    // Without the data-transfer bits the driver moves no data.
+    size_t dataOffset = kHeaderSize + packetSize;
+    ByteView data = (control & kControlDataBits) == kControlDataBits
+                        ? buffer_.sub(dataOffset, buffer_.size() - dataOffset)
+                        : ByteView(nullptr, 0);
+    SimFirmware firmware(driver_.store(), controller_, false);
+    if (!firmware.execute(packet, data)) setReturn(kReturnFirmwareError);
+}
+
+void SimRequest::oldestSeries() {
+    setReturn(0);
+    if (buffer_.size() < kOldDataOffset) {
+        setReturn(kReturnBadLength);
+        return;
+    }
+    ByteView packet = buffer_.sub(kOldPacketOffset, kOldPacketSize);
+    ByteView data = buffer_.sub(kOldDataOffset, buffer_.size() - kOldDataOffset);
+    SimFirmware firmware(driver_.store(), controller_, true);
+    firmware.execute(packet, data);
+}

@@ -1,0 +1,32 @@
+// One device-control call to the lab driver: checks the request header the
+// way the driver does and hands firmware commands to the lab firmware.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/bytes.h"
+
+class SimDriver;
+
+class SimRequest {
+public:
+    SimRequest(SimDriver& driver, int controller, ByteView buffer)
+        : driver_(driver), controller_(controller), buffer_(buffer) {}
+
+    // 0 when the request reached the driver (its result is the header's
+    // return code), else the operating-system error of the call.
+    uint32_t run();
+
+private:
+    void newerSeries();
+    void oldestSeries();
+    void driverInformation();
+    void lock();
+    void release();
+    void passThrough(uint32_t controlCode);
+    void setReturn(uint32_t code) { buffer_.setU32(20, code); }
+
+    SimDriver& driver_;
+    int controller_;
+    ByteView buffer_;
+};

@@ -1,0 +1,82 @@
+#include "platform/sim/tool/lab_summary.h"
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "platform/sim/lab_model.h"
+
+namespace {
+
+std::string count(size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+size_t listSize(const LabJson& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_array() ? it->size() : 0;
+}
+
+// A text field as the summary shows it: "-" when absent, "(none)" when empty
+// (an empty serial is one the library cannot read).
+std::string shown(const LabJson& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return "-";
+    std::string text = it->get<std::string>();
+    return text.empty() ? "(none)" : text;
+}
+
+std::string clockLine(const LabJson& clock) {
+    std::time_t seconds = static_cast<std::time_t>(clock.get<int64_t>());
+    std::tm utc{};
+    char date[64] = "";
+    if (gmtime_r(&seconds, &utc)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return "Clock: " + std::to_string(clock.get<int64_t>()) + " (" + date + ")\n";
+}
+
+std::string unitLine(const LabJson& unit) {
+    std::string line = "  u" + std::to_string(unit["number"].get<int64_t>()) + ": " +
+                       unit["type"].get<std::string>() + ", ports " + portList(unit["drives"]);
+    if (auto status = unit.find("status"); status != unit.end()) {
+        line += ", status " + status->get<std::string>();
+        if (auto percent = unit.find("percent"); percent != unit.end())
+            line += " " + std::to_string(percent->get<int64_t>()) + "%";
+        if (unit.value("paused", false)) line += " (paused)";
+    }
+    if (auto name = unit.find("name"); name != unit.end()) line += ", name " + name->get<std::string>();
+    return line + "\n";
+}
+
+}  // namespace
+
+std::string portList(const LabJson& ports) {
+    std::vector<int64_t> p;
+    for (const auto& port : ports) p.push_back(port.get<int64_t>());
+    std::string out;
+    for (size_t i = 0; i < p.size();) {
+        size_t j = i;
+        while (j + 1 < p.size() && p[j + 1] == p[j] + 1) ++j;
+        if (!out.empty()) out += ':';
+        out += std::to_string(p[i]);
+        if (j > i) out += "-" + std::to_string(p[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+std::string labSummary(const std::string& path, const LabJson& state) {
+    std::string text = "Lab: " + path + "\n";
+    if (auto clock = state.find("clock"); clock != state.end()) text += clockLine(*clock);
+    const LabJson& controllers = state["controllers"];
+    if (controllers.empty()) text += "No controllers.\n";
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        const LabJson& c = controllers[i];
+        text += "c" + std::to_string(i) + ": family " + std::to_string(lab::family(c)) + ", model " +
+                shown(c, "model") + ", serial " + shown(c, "serial") + ", " +
+                count(static_cast<size_t>(lab::portCount(c)), "port") + ", " + count(listSize(c, "drives"), "drive") +
+                ", " + count(listSize(c, "units"), "unit") + "\n";
+        if (auto units = c.find("units"); units != c.end())
+            for (const auto& unit : *units) text += unitLine(unit);
+    }
+    return text;
+}

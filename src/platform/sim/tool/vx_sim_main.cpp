@@ -1,0 +1,83 @@
+// vx_sim: the lab's own tool. It writes a lab from a scenario or a file and
+// shows or exports the current one, through the same store the simulated
+// driver uses, so it sees and takes the same lock and the same file.
+#include <algorithm>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "platform/sim/lab_store.h"
+#include "platform/sim/tool/verbs.h"
+
+namespace {
+
+int runHelp(const VerbArgs& args);
+
+struct Verb {
+    const char* name;
+    size_t minArgs, maxArgs;
+    int (*run)(const VerbArgs& args);
+    const char* arguments;  // as the usage line shows them
+    const char* summary;
+};
+
+// Later verbs (faults, time) join as rows here.
+const Verb kVerbs[] = {
+    {"init", 0, 1, runInit, "[SCENARIO|FILE]", "write a new lab from a built-in scenario or a JSON file"},
+    {"show", 0, 0, runShow, "", "summarise the lab"},
+    {"export", 0, 0, runExport, "", "print the lab's JSON"},
+    {"help", 0, 0, runHelp, "", "print this text"},
+};
+
+std::string usageLine(const Verb& verb) {
+    std::string line = std::string("vx_sim ") + verb.name;
+    if (verb.arguments[0]) line += std::string(" ") + verb.arguments;
+    return line;
+}
+
+void printUsage() {
+    std::cerr << "usage: vx_sim VERB [ARGUMENTS]\n"
+                 "The lab's tool: writes, shows and exports the simulated controllers' state.\n"
+                 "The lab file is $VX_SIM_STATE, else vx_sim.json in the Qelt data folder.\n\n";
+    for (const Verb& verb : kVerbs) {
+        std::string line = usageLine(verb);
+        line.resize(std::max<size_t>(line.size() + 2, 31), ' ');
+        std::cerr << "  " << line << verb.summary << "\n";
+    }
+    std::string scenarios;
+    for (const auto& name : scenarioNames()) scenarios += (scenarios.empty() ? "" : ", ") + name;
+    std::cerr << "\nScenarios: " << scenarios << " (init writes \"default\" when given none).\n";
+}
+
+int runHelp(const VerbArgs&) {
+    printUsage();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printUsage();
+        return 2;
+    }
+    std::string name = argv[1];
+    VerbArgs args(argv + 2, argv + argc);
+    for (const Verb& verb : kVerbs) {
+        if (name != verb.name) continue;
+        if (args.size() < verb.minArgs || args.size() > verb.maxArgs) {
+            std::cerr << "usage: " << usageLine(verb) << "\n";
+            return 2;
+        }
+        try {
+            return verb.run(args);
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            std::cerr << "vx_sim: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    std::cerr << "vx_sim: unknown verb \"" << name << "\"\n";
+    printUsage();
+    return 2;
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/sim/lab_store.h"
+
+namespace {
+
+// A document with one controller whose fields are `fields`.
+std::string controller(const std::string& fields) {
+    return R"({"controllers": [{)" + fields + "}]}";
+}
+
+// A family 8 controller (16 ports) with drives on ports 0 to 7 and `units`.
+std::string units(const std::string& list) {
+    std::string drives;
+    for (int p = 0; p < 8; ++p) drives += (p ? "," : "") + std::string(R"({"port":)") + std::to_string(p) + "}";
+    return controller(R"("family": 8, "drives": [)" + drives + R"(], "units": [)" + list + "]");
+}
+
+struct Case {
+    std::string document;
+    std::string problem;
+};
+
+TEST(LabFormat, EveryScenarioIsSound) {
+    for (const auto& name : scenarioNames()) EXPECT_EQ("", validateLab(builtinScenario(name))) << name;
+    EXPECT_EQ((std::vector<std::string>{"default", "empty", "families", "large"}), scenarioNames());
+}
+
+TEST(LabFormat, ScenarioShapes) {
+    LabJson site = builtinScenario("default");
+    ASSERT_EQ(2u, site["controllers"].size());
+    EXPECT_EQ(8, site["controllers"][0]["family"]);
+    EXPECT_EQ(7, site["controllers"][1]["family"]);
+    EXPECT_EQ(LabJson::parse(R"({"controllers": []})"), builtinScenario("empty"));
+    std::vector<int> families;
+    LabJson generations = builtinScenario("families");
+    for (const auto& c : generations["controllers"]) families.push_back(c["family"]);
+    EXPECT_EQ((std::vector<int>{3, 4, 6, 7, 8}), families);
+    LabJson large = builtinScenario("large");
+    ASSERT_EQ(8u, large["controllers"].size());
+    for (const auto& c : large["controllers"]) {
+        EXPECT_EQ(128u, c["drives"].size());
+        EXPECT_EQ(32u, c["units"].size());
+    }
+}
+
+TEST(LabFormat, UnknownScenario) {
+    try {
+        builtinScenario("huge");
+        FAIL();
+    } catch (const LabError& e) {
+        EXPECT_STREQ("no built-in scenario named \"huge\" (scenarios: default, empty, families, large)", e.what());
+    }
+}
+
+TEST(LabFormat, SoundDocuments) {
+    const std::string sound[] = {
+        R"({"clock": 0, "controllers": [], "note": "fields of one's own are kept"})",
+        controller(R"("family": 3, "drives": [{"port": 3, "extra": [1]}], "bbu": null)"),
+        controller(R"("family": 8, "kind": 6, "bus": 4294967295, "ports": 128, "bbu": {"charge": 97},
+                      "settings": {"rate": 3, "policy": "fast"})"),
+        units(R"({"number": 31, "type": "raid50", "drives": [0,1,2,3,4,5], "group": 3, "stripe_kb": 1024,
+                  "subunits": [{"status": "rebuilding", "percent": 30}, {"status": "ok"}],
+                  "name": "twenty characters ok", "settings": {"queue": 1}})"),
+        units(R"({"number": 0, "type": "raid10", "drives": [0,1,2,3], "stripe_kb": 8, "status": "verifying",
+                  "percent": 100, "paused": true, "initialized": false, "write_cache": false})"),
+        units(R"({"number": 1, "type": "disk", "drives": [7]}, {"number": 0, "type": "raid6", "drives": [0,1,2,3,4]})"),
+    };
+    for (const auto& document : sound) EXPECT_EQ("", validateLab(LabJson::parse(document))) << document;
+}
+
+TEST(LabFormat, FirstProblemWithItsPath) {
+    std::string nine;
+    for (int i = 0; i < 9; ++i) nine += (i ? "," : "") + std::string(R"({"family": 8})");
+    const Case cases[] = {
+        {"[]", "top level: must be an object"},
+        {"{}", "controllers: missing"},
+        {R"({"controllers": {}})", "controllers: must be an array"},
+        {R"({"clock": -1, "controllers": []})", "clock: must be a non-negative integer"},
+        {R"({"clock": 1.5, "controllers": []})", "clock: must be a non-negative integer"},
+        {R"({"controllers": [)" + nine + "]}", "controllers: at most 8 controllers"},
+        {R"({"controllers": [{"family": 8}, 7]})", "controllers[1]: must be an object"},
+        {controller(""), "controllers[0].family: missing"},
+        {controller(R"("family": 5)"), "controllers[0].family: must be 3, 4, 6, 7 or 8"},
+        {controller(R"("family": "8")"), "controllers[0].family: must be 3, 4, 6, 7 or 8"},
+        {controller(R"("family": 8, "kind": 7)"), "controllers[0].kind: must be an integer from 1 to 6"},
+        {controller(R"("family": 8, "bus": -1)"), "controllers[0].bus: must be an integer from 0 to 4294967295"},
+        {controller(R"("family": 8, "memory": "lots")"), "controllers[0].memory: must be a non-negative integer"},
+        {controller(R"("family": 8, "model": 12)"), "controllers[0].model: must be a string"},
+        {controller(R"("family": 8, "ports": 129)"), "controllers[0].ports: must be an integer from 1 to 128"},
+        {controller(R"("family": 8, "drives": {})"), "controllers[0].drives: must be an array"},
+        {controller(R"("family": 8, "drives": [{}])"), "controllers[0].drives[0].port: missing"},
+        {controller(R"("family": 3, "drives": [{"port": 4}])"),
+         "controllers[0].drives[0].port: must be an integer from 0 to 3"},
+        {controller(R"("family": 8, "drives": [{"port": 1}, {"port": 1}])"),
+         "controllers[0].drives[1].port: port 1 already holds a drive"},
+        {controller(R"("family": 8, "drives": [{"port": 0, "serial": 5}])"),
+         "controllers[0].drives[0].serial: must be a string"},
+        {controller(R"("family": 8, "drives": [{"port": 0, "capacity": 0}])"),
+         "controllers[0].drives[0].capacity: must be a positive integer"},
+        {controller(R"("family": 8, "drives": [{"port": 0, "interface": "ide"}])"),
+         "controllers[0].drives[0].interface: must be \"sata\" or \"sas\""},
+        {controller(R"("family": 8, "drives": [{"port": 0, "status": "failed"}])"),
+         "controllers[0].drives[0].status: must be one of ok, device-error, smart-failure, ecc-error, "
+         "drive-removed, not-supported, offline-jbod, unconv-dcb, unsupp-dcb, dcb-data-check, orphan, "
+         "cfg-op-fail, read-failure, read-timeout"},
+        {controller(R"("family": 8, "bbu": [])"), "controllers[0].bbu: must be null or an object"},
+        {controller(R"("family": 8, "settings": {"rate": true})"),
+         "controllers[0].settings.rate: must be a number or a string"},
+        {units(R"({"type": "raid5", "drives": [0,1,2]})"), "controllers[0].units[0].number: missing"},
+        {units(R"({"number": 32, "type": "single", "drives": [0]})"),
+         "controllers[0].units[0].number: must be an integer from 0 to 31"},
+        {units(R"({"number": 0, "type": "single", "drives": [0]}, {"number": 0, "type": "single", "drives": [1]})"),
+         "controllers[0].units[1].number: unit 0 is listed twice"},
+        {units(R"({"number": 0, "type": "raid3", "drives": [0,1,2]})"),
+         "controllers[0].units[0].type: must be one of raid0, raid1, raid5, raid6, raid10, raid50, single, "
+         "spare, jbod, disk"},
+        {units(R"({"number": 0, "type": "single"})"), "controllers[0].units[0].drives: missing"},
+        {units(R"({"number": 0, "type": "raid1", "drives": [0, 99]})"),
+         "controllers[0].units[0].drives[1]: must be an integer from 0 to 15"},
+        {units(R"({"number": 0, "type": "raid1", "drives": [0, 9]})"),
+         "controllers[0].units[0].drives[1]: port 9 holds no drive"},
+        {units(R"({"number": 0, "type": "raid5", "drives": [0, 0, 1]})"),
+         "controllers[0].units[0].drives[1]: port 0 is listed twice"},
+        {units(R"({"number": 0, "type": "raid1", "drives": [0,1]}, {"number": 1, "type": "spare", "drives": [1]})"),
+         "controllers[0].units[1].drives[0]: port 1 already belongs to unit 0"},
+        {units(R"({"number": 0, "type": "raid0", "drives": [0]})"),
+         "controllers[0].units[0].drives: a raid0 unit needs at least 2 drives"},
+        {units(R"({"number": 0, "type": "raid1", "drives": [0,1,2]})"),
+         "controllers[0].units[0].drives: a raid1 unit needs exactly 2 drives"},
+        {units(R"({"number": 0, "type": "raid5", "drives": [0,1]})"),
+         "controllers[0].units[0].drives: a raid5 unit needs at least 3 drives"},
+        {units(R"({"number": 0, "type": "raid6", "drives": [0,1,2,3]})"),
+         "controllers[0].units[0].drives: a raid6 unit needs at least 5 drives"},
+        {units(R"({"number": 0, "type": "raid10", "drives": [0,1,2,3,4]})"),
+         "controllers[0].units[0].drives: a raid10 unit needs an even number of drives, at least 4"},
+        {units(R"({"number": 0, "type": "raid50", "drives": [0,1,2,3,4]})"),
+         "controllers[0].units[0].drives: a raid50 unit needs a multiple of its group of 3 drives, at least 6"},
+        {units(R"({"number": 0, "type": "raid50", "group": 4, "drives": [0,1,2,3,4,5]})"),
+         "controllers[0].units[0].drives: a raid50 unit needs a multiple of its group of 4 drives, at least 8"},
+        {units(R"({"number": 0, "type": "spare", "drives": [0,1]})"),
+         "controllers[0].units[0].drives: a spare unit needs exactly 1 drive"},
+        {units(R"({"number": 0, "type": "raid50", "group": 2, "drives": [0,1,2,3]})"),
+         "controllers[0].units[0].group: must be an integer from 3 to 16"},
+        {units(R"({"number": 0, "type": "raid5", "group": 3, "drives": [0,1,2]})"),
+         "controllers[0].units[0].group: not allowed for a raid5 unit"},
+        {units(R"({"number": 0, "type": "raid5", "stripe_kb": 48, "drives": [0,1,2]})"),
+         "controllers[0].units[0].stripe_kb: must be a power of two from 8 to 1024"},
+        {units(R"({"number": 0, "type": "raid1", "stripe_kb": 64, "drives": [0,1]})"),
+         "controllers[0].units[0].stripe_kb: not allowed for a raid1 unit"},
+        {units(R"({"number": 0, "type": "raid1", "status": "broken", "drives": [0,1]})"),
+         "controllers[0].units[0].status: must be one of ok, degraded, rebuilding, verifying, initializing, "
+         "recovery, migrating, inoperable"},
+        {units(R"({"number": 0, "type": "raid1", "percent": 101, "drives": [0,1]})"),
+         "controllers[0].units[0].percent: must be an integer from 0 to 100"},
+        {units(R"({"number": 0, "type": "raid1", "paused": "no", "drives": [0,1]})"),
+         "controllers[0].units[0].paused: must be true or false"},
+        {units(R"({"number": 0, "type": "raid5", "subunits": [], "drives": [0,1,2]})"),
+         "controllers[0].units[0].subunits: not allowed for a raid5 unit"},
+        {units(R"({"number": 0, "type": "raid10", "subunits": [{"status": "ok"}, {"status": "ok"}, {"status": "ok"}],
+                  "drives": [0,1,2,3]})"),
+         "controllers[0].units[0].subunits: a raid10 unit of 4 drives has 2 subunits"},
+        {units(R"({"number": 0, "type": "raid6", "subunits": [{"percent": 5}], "drives": [0,1,2,3,4]})"),
+         "controllers[0].units[0].subunits[0].status: missing"},
+        {units(R"({"number": 0, "type": "raid1", "name": "twenty-one characters", "drives": [0,1]})"),
+         "controllers[0].units[0].name: must be a string of at most 20 characters"},
+        {units(R"({"number": 0, "type": "raid1", "write_cache": 1, "drives": [0,1]})"),
+         "controllers[0].units[0].write_cache: must be true or false"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.problem, validateLab(LabJson::parse(c.document))) << c.document;
+}
+
+}  // namespace

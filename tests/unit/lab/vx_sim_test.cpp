@@ -1,0 +1,90 @@
+// vx_sim as its users run it: exact output, errors and exit status.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "run_process.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: vx_sim VERB [ARGUMENTS]\n"
+    "The lab's tool: writes, shows and exports the simulated controllers' state.\n"
+    "The lab file is $VX_SIM_STATE, else vx_sim.json in the Qelt data folder.\n"
+    "\n"
+    "  vx_sim init [SCENARIO|FILE]    write a new lab from a built-in scenario or a JSON file\n"
+    "  vx_sim show                    summarise the lab\n"
+    "  vx_sim export                  print the lab's JSON\n"
+    "  vx_sim help                    print this text\n"
+    "\n"
+    "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n";
+
+const char kFamilies[] =
+    "Lab: @/vx_sim.json\n"
+    "c0: family 3, model VX-3400-4, serial VX3A00031, 4 ports, 2 drives, 1 unit\n"
+    "  u0: raid1, ports 0-1\n"
+    "c1: family 4, model VX-4800-8, serial VX4A00042, 8 ports, 3 drives, 1 unit\n"
+    "  u0: raid5, ports 0-2\n"
+    "c2: family 6, model VX-6650-12, serial VX6A00063, 12 ports, 4 drives, 1 unit\n"
+    "  u0: raid10, ports 0-3\n"
+    "c3: family 7, model VX-7650-12, serial VX7B00456, 12 ports, 3 drives, 1 unit\n"
+    "  u0: raid0, ports 0-2\n"
+    "c4: family 8, model VX-8850-16i, serial VX8A00123, 16 ports, 5 drives, 1 unit\n"
+    "  u0: raid6, ports 0-4\n";
+
+struct Invocation {
+    std::vector<std::string> args;
+    std::string out, err;  // "@" stands for the test's folder
+    int status;
+    bool dataDir = false;  // locate the lab through VX_DATA_DIR instead of VX_SIM_STATE
+};
+
+std::string expand(std::string text, const std::string& folder) {
+    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+TEST(VxSim, Verbs) {
+    char pattern[] = "/tmp/vx_sim_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    std::ofstream(folder + "/bad.json") << R"({"controllers": [{"family": 5}]})";
+    std::ofstream(folder + "/clock.json") << R"({"clock": 1767225600, "controllers": []})";
+
+    // In order: each run sees the lab the runs before it left.
+    const Invocation runs[] = {
+        {{"init", "empty"}, "Lab @/vx_sim.json initialized from empty.\n", "", 0},
+        {{"export"}, "{\n  \"controllers\": []\n}\n", "", 0},
+        {{"show"}, "Lab: @/vx_sim.json\nNo controllers.\n", "", 0},
+        {{"init", "families"}, "Lab @/vx_sim.json initialized from families.\n", "", 0},
+        {{"show"}, kFamilies, "", 0},
+        {{"init", "bad.json"}, "", "vx_sim: bad.json: controllers[0].family: must be 3, 4, 6, 7 or 8\n", 1},
+        {{"init", "nothing"}, "",
+         "vx_sim: \"nothing\" is neither a scenario (default, empty, families, large) nor a file\n", 1},
+        {{"show"}, kFamilies, "", 0},
+        {{"init", "clock.json"}, "Lab @/vx_sim.json initialized from clock.json.\n", "", 0},
+        {{"show"}, "Lab: @/vx_sim.json\nClock: 1767225600 (2026-01-01 00:00:00 UTC)\nNo controllers.\n", "", 0},
+        {{"show", "c0"}, "", "usage: vx_sim show\n", 2},
+        {{"frobnicate"}, "", std::string("vx_sim: unknown verb \"frobnicate\"\n") + kUsage, 2},
+        {{}, "", kUsage, 2},
+        {{"help"}, "", kUsage, 0},
+        {{"init", "empty"}, "Lab @/data/Qelt/vx_sim.json initialized from empty.\n", "", 0, true},
+    };
+    for (const Invocation& run : runs) {
+        std::vector<std::string> argv{VX_SIM_BINARY};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        std::vector<std::string> env{run.dataDir ? "VX_DATA_DIR=" + folder + "/data"
+                                                 : "VX_SIM_STATE=" + folder + "/vx_sim.json"};
+        ProcessResult result = runProcess(argv, env, folder, "", false);
+        std::string line = run.args.empty() ? "(none)" : run.args[0];
+        EXPECT_EQ(expand(run.out, folder), result.out) << line;
+        EXPECT_EQ(expand(run.err, folder), result.err) << line;
+        EXPECT_EQ(run.status, result.status) << line;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
