@@ -109,6 +109,12 @@ void setUnitCacheFlags(ParamContextMut& at, const uint8_t* value, size_t size) {
     (*at.object)["read_cache"] = (flags & 1) == 0;
 }
 
+// A controller that does not name its serial reports a plain default one.
+void controllerSerial(const ParamContext& at, uint8_t* out, size_t size) {
+    std::string serial = text(at.controller, "serial", kDefaultSerial);
+    std::memcpy(out, serial.data(), std::min(serial.size(), size));
+}
+
 void unitSerial(const ParamContext& at, uint8_t* out, size_t size) {
     std::string serial = text(*at.object, "serial", "");
     if (serial.empty()) serial = text(at.controller, "serial", "VXLAB") + "U" + std::to_string(at.number);
@@ -247,7 +253,7 @@ const Param kParams[] = {
     {0x8402, 6, 8, C, "achip", 0, RO, true, false},
     {0x8402, 7, 8, C, "pchip", 0, RO, true, false},
     {0x8402, 8, 16, C, "model", 0, RO, true, false},
-    {0x8402, 9, 20, C, "serial", 0, RO, true, false},
+    {0x8402, 9, 20, C, nullptr, 0, RO, true, false, controllerSerial},
     {0x8402, 10, 4, C, "memory", 268435456, RO, false, false},
     {0x8402, 11, 4, C, "feature_level", 37, RO, false, false},
     {0x8402, 14, 4, C, nullptr, 0, RO, false, false, architectureOf},

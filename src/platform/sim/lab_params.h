@@ -11,6 +11,9 @@
 
 namespace lab {
 
+// The serial number of a controller whose state names none.
+inline constexpr const char* kDefaultSerial = "VX00000000";
+
 // What a table's object number names.
 enum class Scope : uint8_t { Controller, Port, PortStats, Unit, Phy, Slot };
 

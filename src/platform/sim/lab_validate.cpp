@@ -22,9 +22,8 @@ struct Problem {
 }
 
 const char* const kDriveStatuses[] = {
-    "ok",         "device-error", "smart-failure",  "ecc-error",   "drive-removed",
-    "not-supported", "offline-jbod", "unconv-dcb",  "unsupp-dcb",  "dcb-data-check",
-    "orphan",     "cfg-op-fail",  "read-failure",   "read-timeout",
+    "ok",         "device-error", "smart-failure", "ecc-error", "drive-removed",  "not-supported", "offline-jbod",
+    "unconv-dcb", "unsupp-dcb",   "dcb-data-check", "orphan",   "cfg-op-fail",    "read-failure",  "read-timeout",
 };
 const char* const kUnitStatuses[] = {
     "ok", "degraded", "rebuilding", "verifying", "initializing", "recovery", "migrating", "inoperable",

@@ -30,6 +30,13 @@ LabStore& SimDriver::store() {
     return *store_;
 }
 
+void SimDriver::reset() {
+    store_.reset();
+    handles_.clear();
+    locked_.clear();
+    lastProblem_.clear();
+}
+
 const LabJson* SimDriver::currentState(uint32_t& error) {
     try {
         const LabJson* state = &store().state();

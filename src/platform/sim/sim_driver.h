@@ -34,6 +34,10 @@ public:
     // The store of the lab this driver serves.
     LabStore& store();
 
+    // Forgets the lab, its open handles and locks, so that the next request
+    // finds the lab named by the environment now (tests switch labs).
+    void reset();
+
 private:
     // Reads the state, turning a damaged lab into its error code.
     const LabJson* currentState(uint32_t& error);

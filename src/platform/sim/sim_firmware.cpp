@@ -21,6 +21,7 @@ enum : uint16_t {
     kListLengthError = 0x01D1,
     kNotChangeable = 0x01D2,
     kBbuNotPresent = 0x0382,
+    kDeviceNotDetected = 0x0240,
     kOldUnsupportedOpcode = 0x00D2,
 };
 
@@ -32,9 +33,17 @@ struct Address {
     size_t size = 0;
 };
 
+// The table as its owners name it: most tables travel with bit 15 set, but
+// the battery and background task tables carry it in their own ids.
+unsigned tableName(uint16_t wire) {
+    unsigned plain = wire & 0x7FFF;
+    bool ownBit = plain == 0x0006 || plain == 0x040C || (plain >= 0x0410 && plain <= 0x0416);
+    return ownBit ? wire : plain;
+}
+
 std::string where(const Address& a) {
     char text[64];
-    std::snprintf(text, sizeof text, "(table 0x%04X, parameter %u)", a.table & 0x7FFF, a.parameter);
+    std::snprintf(text, sizeof text, "(table 0x%04X, parameter %u)", tableName(a.table), a.parameter);
     return text;
 }
 
@@ -149,6 +158,9 @@ bool SimFirmware::getParameter(ByteView data) {
     const LabJson* object = objectOf(c, a.param->scope, a.number);
     if (a.param->needsObject && !object)
         return fail(a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a));
+    // An empty serial stands for a serial number memory that cannot be read.
+    if ((a.table & 0x7FFF) == 0x0402 && a.parameter == 9 && lab::text(c, "serial", lab::kDefaultSerial).empty())
+        return fail(kDeviceNotDetected, where(a));
     std::vector<uint8_t> value(a.size);
     lab::readParam(*a.param, {c, object, a.number}, value.data(), value.size());
     data.copyIn(header, value.data(), value.size());

@@ -138,8 +138,12 @@ TEST_F(LabStoreTest, FailedChangesWriteNothing) {
         throw std::runtime_error("firmware says no");
     }),
                  std::runtime_error);
+    auto addBareController = [](LabJson& s) {
+        s["controllers"].push_back(LabJson::object());
+        return true;
+    };
     expectLabError("lab state file " + path + ": change refused: controllers[0].family: missing",
-                   [&] { store.modify([](LabJson& s) { s["controllers"].push_back(LabJson::object()); return true; }); });
+                   [&] { store.modify(addBareController); });
     expectLabError("lab state file " + path + ": change refused: top level: must be an object",
                    [&] { store.replace(LabJson::array()); });
     EXPECT_EQ(R"({"controllers": []})", contents());
