@@ -30,7 +30,7 @@ public:
     // Copies `count` bytes out of (or into) the view at `at`.
     bool copyOut(size_t at, void* to, size_t count) {
         if (!check(at, count)) return false;
-        std::memcpy(to, data_ + at, count);
+        if (count) std::memcpy(to, data_ + at, count);
         return true;
     }
     bool copyIn(size_t at, const void* from, size_t count) {
@@ -40,7 +40,7 @@ public:
     }
     bool fill(size_t at, uint8_t value, size_t count) {
         if (!check(at, count)) return false;
-        std::memset(data_ + at, value, count);
+        if (count) std::memset(data_ + at, value, count);
         return true;
     }
 

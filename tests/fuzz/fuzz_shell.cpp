@@ -3,6 +3,7 @@
 // a crash, a hang or undefined behaviour.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -14,12 +15,21 @@ namespace {
 std::istringstream noInput;
 std::ostringstream sink;
 Shell* shell = nullptr;
+std::string folder;
+
+void removeData() {
+    std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/vx_fuzz.XXXXXX";
-    if (mkdtemp(folder)) setenv("VX_DATA_DIR", folder, 1);
+    char pattern[] = "/tmp/vx_fuzz.XXXXXX";
+    if (mkdtemp(pattern)) {
+        folder = pattern;
+        setenv("VX_DATA_DIR", pattern, 1);
+        std::atexit(removeData);
+    }
     setenv("VX_CLI_LOG", "off", 1);
     shell = new Shell(noInput, sink, sink);
     return 0;

@@ -378,6 +378,7 @@ const Param* findParam(uint16_t wireTable, uint16_t param, int& objectNumber, bo
 }
 
 void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t size) {
+    if (size == 0) return;
     std::memset(out, 0, size);
     if (param.read) {
         param.read(at, out, size);
@@ -397,6 +398,7 @@ void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t 
 }
 
 void writeParam(const Param& param, ParamContextMut& at, const uint8_t* value, size_t size) {
+    if (size == 0) return;
     if (param.write) {
         param.write(at, value, size);
         return;

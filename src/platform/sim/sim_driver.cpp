@@ -31,6 +31,7 @@ LabStore& SimDriver::store() {
 }
 
 void SimDriver::reset() {
+    lastState_ = nullptr;
     store_.reset();
     handles_.clear();
     locked_.clear();
@@ -39,11 +40,12 @@ void SimDriver::reset() {
 
 const LabJson* SimDriver::currentState(uint32_t& error) {
     try {
-        const LabJson* state = &store().state();
+        lastState_ = &store().state();
         error = 0;
-        return state;
+        return lastState_;
     } catch (const LabError& e) {
         lastProblem_ = e.what();
+        lastState_ = nullptr;
         error = kLabDamaged;
         return nullptr;
     }
@@ -65,8 +67,10 @@ uint32_t SimDriver::enumerateControllers(std::vector<ControllerDevice>& devices)
 }
 
 uint32_t SimDriver::openDevice(const std::string& path, DeviceHandle& handle) {
+    // Opening only checks the path against the lab as last read; every
+    // request checks the lab again.
     uint32_t error = 0;
-    const LabJson* state = currentState(error);
+    const LabJson* state = lastState_ ? lastState_ : currentState(error);
     if (!state) return error;
     if (path.rfind(kPathPrefix, 0) != 0) return ENOENT;
     std::string digits = path.substr(sizeof kPathPrefix - 1);
@@ -90,7 +94,11 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
     if (controlCode != kIoctlScsiMiniport) return EINVAL;
     if (buffer == nullptr || size < kHeaderSize) return EINVAL;
     uint32_t error = 0;
-    if (!currentState(error)) return error;
-    SimRequest request(*this, it->second, ByteView(buffer, size));
+    const LabJson* state = currentState(error);
+    if (!state) return error;
+    // A controller that left the lab since it was opened is gone.
+    const LabJson& controllers = (*state)["controllers"];
+    if (it->second >= static_cast<int>(controllers.size())) return ENODEV;
+    SimRequest request(*this, it->second, controllers[it->second], ByteView(buffer, size));
     return request.run();
 }

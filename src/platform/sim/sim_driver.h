@@ -43,6 +43,7 @@ private:
     const LabJson* currentState(uint32_t& error);
 
     std::unique_ptr<LabStore> store_;
+    const LabJson* lastState_ = nullptr;   // the lab as last read
     std::map<DeviceHandle, int> handles_;  // open handle -> controller index
     DeviceHandle nextHandle_ = 1;
     std::map<int, bool> locked_;           // the configuration lock per controller

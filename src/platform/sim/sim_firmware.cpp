@@ -79,10 +79,6 @@ int objectLimit(const LabJson& controller, lab::Scope scope) {
 
 }  // namespace
 
-const LabJson& SimFirmware::controller() {
-    return store_.state()["controllers"][controller_];
-}
-
 bool SimFirmware::fail(uint16_t code, const std::string& description) {
     if (oldest_) {
         packet_.setU8(4, static_cast<uint8_t>(code & 0xFF));
@@ -189,7 +185,9 @@ bool SimFirmware::setParameter(ByteView data) {
     const lab::Param& param = *a.param;
     int controllerIndex = controller_;
     store_.modify([&](LabJson& state) {
-        LabJson& fresh = state["controllers"][controllerIndex];
+        LabJson& controllers = state["controllers"];
+        if (controllerIndex >= static_cast<int>(controllers.size())) return false;
+        LabJson& fresh = controllers[controllerIndex];
         LabJson before = fresh;
         LabJson* object = objectOf(fresh, param.scope, a.number);
         if (!object && param.scope == lab::Scope::Phy) {

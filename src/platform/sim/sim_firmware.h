@@ -11,8 +11,10 @@
 
 class SimFirmware {
 public:
-    SimFirmware(LabStore& store, int controller, bool oldestSeries)
-        : store_(store), controller_(controller), oldest_(oldestSeries) {}
+    // `state` is the controller's state as read for this command; changes
+    // go to `store` under its lock.
+    SimFirmware(LabStore& store, const LabJson& state, int controller, bool oldestSeries)
+        : store_(store), state_(state), controller_(controller), oldest_(oldestSeries) {}
 
     // Runs the command in `packet` with its data area. False when the
     // firmware failed; the packet then carries the failure.
@@ -23,9 +25,10 @@ private:
     bool setParameter(ByteView data);
     bool driverVersion();
     bool fail(uint16_t code, const std::string& description);
-    const LabJson& controller();
+    const LabJson& controller() const { return state_; }
 
     LabStore& store_;
+    const LabJson& state_;
     int controller_;
     bool oldest_;
     ByteView packet_{nullptr, 0};

@@ -40,8 +40,7 @@ uint32_t SimRequest::run() {
         setReturn(kReturnBadLength);
         return 0;
     }
-    const LabJson& controller = driver_.store().state()["controllers"][controller_];
-    bool oldest = lab::family(controller) == 3;
+    bool oldest = lab::family(state_) == 3;
     if (signatureIs(buffer_, kNewerSignature) && !oldest) {
         newerSeries();
     } else if (signatureIs(buffer_, kOldestSignature) && oldest) {
@@ -77,7 +76,7 @@ void SimRequest::driverInformation() {
         setReturn(kReturnBadLength);
         return;
     }
-    const LabJson& controller = driver_.store().state()["controllers"][controller_];
+    const LabJson& controller = state_;
     DriverInfoBlock block{};
     versionNumbers(lab::text(controller, "driver", "3.00.06.081"), block.version);
     block.lowestFirmwareLevel = static_cast<uint16_t>(lab::number(controller, "driver_firmware_low", 1));
@@ -124,7 +123,7 @@ void SimRequest::passThrough(uint32_t control) {
     ByteView data = (control & kControlDataBits) == kControlDataBits
                         ? buffer_.sub(dataOffset, buffer_.size() - dataOffset)
                         : ByteView(nullptr, 0);
-    SimFirmware firmware(driver_.store(), controller_, false);
+    SimFirmware firmware(driver_.store(), state_, controller_, false);
     if (!firmware.execute(packet, data)) setReturn(kReturnFirmwareError);
 }
 
@@ -136,6 +135,6 @@ void SimRequest::oldestSeries() {
     }
     ByteView packet = buffer_.sub(kOldPacketOffset, kOldPacketSize);
     ByteView data = buffer_.sub(kOldDataOffset, buffer_.size() - kOldDataOffset);
-    SimFirmware firmware(driver_.store(), controller_, true);
+    SimFirmware firmware(driver_.store(), state_, controller_, true);
     firmware.execute(packet, data);
 }

@@ -5,13 +5,15 @@
 #include <cstdint>
 
 #include "platform/bytes.h"
+#include "platform/sim/lab_store.h"
 
 class SimDriver;
 
 class SimRequest {
 public:
-    SimRequest(SimDriver& driver, int controller, ByteView buffer)
-        : driver_(driver), controller_(controller), buffer_(buffer) {}
+    // `state` is the controller's state as read for this request.
+    SimRequest(SimDriver& driver, int controller, const LabJson& state, ByteView buffer)
+        : driver_(driver), controller_(controller), state_(state), buffer_(buffer) {}
 
     // 0 when the request reached the driver (its result is the header's
     // return code), else the operating-system error of the call.
@@ -28,5 +30,6 @@ private:
 
     SimDriver& driver_;
     int controller_;
+    const LabJson& state_;
     ByteView buffer_;
 };

@@ -1,0 +1,63 @@
+// Fuzz target: any bytes as a device-control buffer to the lab driver,
+// mostly behind a sound header so that the firmware's decoding is reached.
+// The driver must answer every buffer without a crash or an out-of-bounds
+// access, and the lab must stay sound.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/driver_interface.h"
+#include "platform/sim/sim_driver.h"
+
+namespace {
+
+DeviceHandle handles[5];
+std::string folder;
+
+void removeLab() {
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // On a memory file system the lab's synced writes stay cheap.
+    char pattern[] = "/dev/shm/vx_fuzz_sim.XXXXXX";
+    char fallback[] = "/tmp/vx_fuzz_sim.XXXXXX";
+    folder = access("/dev/shm", W_OK) == 0 ? mkdtemp(pattern) : mkdtemp(fallback);
+    std::atexit(removeLab);
+    std::string path = folder + "/lab.json";
+    std::ofstream(path) << builtinScenario("families").dump(2);
+    setenv("VX_SIM_STATE", path.c_str(), 1);
+    for (int i = 0; i < 5; ++i) simDriver().openDevice(simDevicePath(i), handles[i]);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    int controller = data[0] % 5;
+    bool raw = data[1] & 0x80;
+    std::vector<uint8_t> buffer(data + 2, data + size);
+    if (!raw) {
+        // A sound header in front of the fuzzed payload.
+        std::vector<uint8_t> framed(28, 0);
+        framed.insert(framed.end(), buffer.begin(), buffer.end());
+        MiniportHeader header{};
+        header.headerLength = 28;
+        std::memcpy(header.signature, controller == 0 ? "Vexor  " : "<Vexor>", 8);
+        static const uint32_t controls[] = {1, 0xE0000001, 0xD0000000, 0xD0000001, 0xF000E000, 0xF0000000, 0};
+        header.controlCode = controls[data[1] % 7];
+        header.length = static_cast<uint32_t>(framed.size() - 28);
+        std::memcpy(framed.data(), &header, sizeof header);
+        buffer.swap(framed);
+    }
+    if (buffer.empty()) return 0;
+    simDriver().deviceControl(handles[controller], kIoctlScsiMiniport, buffer.data(), buffer.size());
+    return 0;
+}
