@@ -250,3 +250,5 @@ int api_get_resync_policy(uint64_t unit, uint32_t* policy);
 int api_set_resync_policy(uint64_t unit, uint32_t policy);
 int api_get_write_dpo_policy(uint64_t unit, uint32_t* policy);
 int api_set_write_dpo_policy(uint64_t unit, uint32_t policy);
+
+#include "library/api_queries.h"

@@ -35,6 +35,25 @@ TEST_F(LabApi, EnumeratesTheFamiliesScenario) {
     EXPECT_STREQ("3.00.06.081", [&] { api_get_driver_version(controller(4), version); return version; }());
 }
 
+TEST_F(LabApi, EnumeratesTheDefaultLabCreatedOnFirstUse) {
+    // No state file yet: the lab starts as the default site.
+    simDriver().reset();
+    api_controller_list list{};
+    ASSERT_EQ(0, api_get_controller_list(&list)) << message();
+    ASSERT_EQ(2u, list.count);
+    EXPECT_EQ(0xFFFFFFFFFFFF0001ull, list.ids[0]);
+    EXPECT_EQ(0xFFFFFFFFFFFF0101ull, list.ids[1]);
+    int family = 0;
+    char model[64];
+    ASSERT_EQ(0, api_get_controller_family(list.ids[0], &family));
+    EXPECT_EQ(8, family);
+    ASSERT_EQ(0, api_get_controller_model(list.ids[0], model));
+    EXPECT_STREQ("VX-8850-16i", model);
+    ASSERT_EQ(0, api_get_controller_family(list.ids[1], &family));
+    EXPECT_EQ(7, family);
+    EXPECT_EQ(builtinScenario("default"), labState());
+}
+
 TEST_F(LabApi, ControllersThatCannotBeListed) {
     LabJson lab = {{"controllers",
                     {{{"family", 8}, {"serial", "A"}},
