@@ -1,10 +1,31 @@
 #include "registry/controller_mgr.h"
 
-#include "errors/vx_exception.h"
+#include <iostream>
 
-// Controllers are discovered through the management library once it can
-// enumerate them; until then the host shows none.
-ControllerMgr::ControllerMgr() = default;
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "objects/controller/controller_models.h"
+
+ControllerMgr::ControllerMgr() {
+    api_controller_list list{};
+    if (api_get_controller_list(&list) != 0) throwLibraryError();
+    for (uint32_t i = 0; i < list.count && i < 16; ++i) {
+        // One controller that cannot be built is reported and left out; the
+        // others still work.
+        try {
+            uint8_t index = 0;
+            int family = 0;
+            if (api_split_controller_id(list.ids[i], &index) != 0) throwLibraryError();
+            if (api_get_controller_family(list.ids[i], &family) != 0) throwLibraryError();
+            std::string name = "c" + std::to_string(index);
+            std::unique_ptr<Controller> controller = makeController(family, name, index, list.ids[i]);
+            if (!controller) throwCode(4);
+            controllers_[name] = std::move(controller);
+        } catch (const VX_Exception& e) {
+            std::cerr << e.messageLine() << "\n\n";
+        }
+    }
+}
 
 ControllerMgr::~ControllerMgr() = default;
 

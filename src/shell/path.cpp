@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "errors/vx_exception.h"
+#include "objects/bbu/bbu.h"
+#include "objects/port/phy.h"
+#include "objects/port/port.h"
+#include "objects/unit/logical_disk.h"
 #include "registry/controller_mgr.h"
 #include "shell/shell.h"
 

@@ -1,136 +1,130 @@
 #include "objects/controller/controller.h"
 
+#include <iostream>
+
+#include "errors/message_catalog.h"
 #include "errors/vx_exception.h"
+#include "library/api.h"
+#include "objects/bbu/bbu.h"
 #include "objects/enclosure/enclosure.h"
+#include "objects/port/phy.h"
+#include "objects/port/port.h"
+#include "objects/unit/logical_disk.h"
+#include "shell/console/console.h"
+#include "shell/help/help.h"
 
 namespace {
 
-[[noreturn]] void refuse() {
-    throwCode(24);
+template <typename Map>
+auto* findIn(const Map& map, const std::string& name) {
+    auto it = map.find(name);
+    return it == map.end() ? nullptr : it->second.get();
 }
 
 }  // namespace
 
+Controller::Controller(std::string name, int number, uint64_t handle)
+    : name_(std::move(name)), number_(number), handle_(handle) {}
+
 Controller::~Controller() = default;
 
-Object* Controller::find(const Children& children, const std::string& name) {
-    auto it = children.find(name);
-    return it == children.end() ? nullptr : it->second.get();
+void Controller::load() {
+    int family = 0;
+    if (api_get_controller_family(handle_, &family) != 0) throwLibraryError();
+
+    api_id_list units{};
+    if (api_get_unit_list(handle_, &units) != 0) throwLibraryError();
+    for (uint32_t i = 0; i < units.count; ++i) {
+        int type = -1;
+        if (api_get_unit_type(units.ids[i], &type) != 0) throwLibraryError();
+        if (type == -1 || type == 12) continue;
+        uint8_t number = 0;
+        if (api_split_unit_id(units.ids[i], nullptr, &number, nullptr, nullptr, nullptr) != 0) throwLibraryError();
+        std::string unitName = "u" + std::to_string(number);
+        auto unit = makeLoadedUnit(type, this, unitName, number, units.ids[i]);
+        if (!unit) {
+            // A unit of a kind this tool does not know is reported and left out.
+            std::cerr << MessageCatalog::instance().errorLine(18) << "[/" << name_ << "/" << unitName << "]\n";
+            continue;
+        }
+        units_[unitName] = std::move(unit);
+    }
+
+    uint32_t ports = 0;
+    if (api_get_port_count(handle_, &ports) != 0) throwLibraryError();
+    for (uint32_t i = 0; i < ports; ++i) {
+        uint64_t drive = 0;
+        if (api_make_drive_id(index(), static_cast<uint8_t>(i), &drive) != 0) throwLibraryError();
+        std::string portName = "p" + std::to_string(i);
+        ports_[portName] = std::make_unique<Port>(this, portName, static_cast<int>(i), drive);
+    }
+
+    bool phys = family >= 8;
+    if (family == 7) {
+        int above = 0;
+        if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
+        phys = above == 1;
+    }
+    if (phys) {
+        uint32_t count = 0;
+        if (api_get_phy_count(handle_, &count) != 0) throwLibraryError();
+        for (uint32_t i = 0; i < count; ++i) {
+            uint64_t phy = 0;
+            if (api_make_phy_id(index(), static_cast<uint8_t>(i), &phy) != 0) throwLibraryError();
+            std::string phyName = "phy" + std::to_string(i);
+            phys_[phyName] = std::make_unique<Phy>(this, phyName, static_cast<int>(i), phy);
+        }
+    }
+
+    int basicVerify = 0;
+    if (api_supports_basic_verify(handle_, &basicVerify) != 0)
+        console().out() << "Basic Verify support inquiry error!\n";
+    else
+        extendedFeatures_ = basicVerify == 1;
 }
 
+LogicalDisk* Controller::findUnit(const std::string& name) const {
+    return findIn(units_, name);
+}
+Port* Controller::findPort(const std::string& name) const {
+    return findIn(ports_, name);
+}
+Phy* Controller::findPhy(const std::string& name) const {
+    return findIn(phys_, name);
+}
 Enclosure* Controller::findEnclosure(const std::string& name) const {
-    auto it = enclosures_.find(name);
-    return it == enclosures_.end() ? nullptr : it->second.get();
+    return findIn(enclosures_, name);
 }
 
-void Controller::printSummaryRow() {
-    refuse();
-}
-
-std::string Controller::getModelText() {
-    refuse();
-}
-
-int Controller::getPortCount() {
-    refuse();
-}
-
-void Controller::showAlarms() {
-    refuse();
-}
-
-void Controller::showAlarmsReverse() {
-    refuse();
-}
-
-void Controller::showDiagnostics() {
-    refuse();
-}
-
-void Controller::showRebuildSchedule() {
-    refuse();
-}
-
-void Controller::showVerifySchedule() {
-    refuse();
-}
-
-void Controller::showSelftestSchedule() {
-    refuse();
-}
-
-void Controller::rescan(bool) {
-    refuse();
-}
-
-void Controller::flush(std::istringstream&) {
-    refuse();
-}
-
-void Controller::commit() {
-    refuse();
-}
-
-void Controller::updateFirmware(std::istringstream&,  bool) {
-    refuse();
-}
-
-void Controller::infoCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::rebuildScheduleCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::verifyScheduleCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::selftestScheduleCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::removeCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::deleteUnitCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::createUnitLegacy(std::istringstream&) {
-    refuse();
-}
-
-void Controller::mediaScanCommand(std::istringstream&) {
-    refuse();
-}
-
-void Controller::setRebuildRateLegacy(std::istringstream&) {
-    refuse();
-}
-
-void Controller::setVerifyRateLegacy(std::istringstream&) {
-    refuse();
-}
-
-void Controller::rebuildUnitLegacy(const std::string&,  std::istringstream&) {
-    refuse();
-}
-
-void Controller::verifyUnitLegacy(const std::string&,  std::istringstream&) {
-    refuse();
-}
-
-void Controller::setUnitWriteCache(const std::string&,  bool) {
-    refuse();
-}
-
-void Controller::setUnitAutoVerify(const std::string&,  bool) {
-    refuse();
-}
-
-void Controller::setUnitOverwriteEcc(const std::string&,  bool) {
-    refuse();
+int Controller::command(std::istringstream& words) {
+    std::string action;
+    if (!(words >> action)) throwCode(32);
+    if (action == "help" || action == "?") {
+        console().help().helpController("all");
+    } else if (action == "show") {
+        show(words);
+    } else if (action == "remove" || action == "export") {
+        removeCommand(words);
+    } else if (action == "deleteunit") {
+        deleteUnitCommand(words);
+    } else if (action == "createunit") {
+        createUnitLegacy(words);
+    } else if (action == "flush") {
+        flush(words);
+    } else if (action == "start" || action == "stop") {
+        mediaScanCommand(words);
+    } else if (action == "commit" || action == "shutdown") {
+        commit();
+    } else if (action == "rescan") {
+        rescan(true);
+    } else if (action == "add") {
+        addUnit(words);
+    } else if (action == "update") {
+        updateFirmware(words, true);
+    } else if (action == "set" || action == "get" || action == "del") {
+        throwCode(24);
+    } else {
+        throwCode(31);
+    }
+    return 0;
 }

@@ -1,81 +1,174 @@
 // A controller of the host and the objects it owns: units, ports, phys, the
-// battery backup unit and (newest generation) enclosures.
+// battery backup unit and (newest generation) enclosures. One class per
+// controller generation fills in or refuses what differs between them.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "shell/console/object.h"
 
+class BBU;
 class Enclosure;
+class LogicalDisk;
+class Phy;
+class Port;
 
 class Controller : public Object {
 public:
-    using Children = std::map<std::string, std::unique_ptr<Object>>;
-
-    Controller(std::string name, uint8_t index, uint64_t id)
-        : name_(std::move(name)), index_(index), id_(id) {}
     ~Controller() override;
 
+    // The command entry: the action word and its arguments.
+    int command(std::istringstream& words) override;
+
     const std::string& name() const { return name_; }
-    uint8_t index() const { return index_; }
-    uint64_t id() const { return id_; }
+    int number() const { return number_; }
+    uint8_t index() const { return static_cast<uint8_t>(number_); }
+    uint64_t id() const { return handle_; }
+    // The model code: 3, 4, 6, 7 or 8.
+    int family() const { return modelCode_; }
+    bool extendedFeatures() const { return extendedFeatures_; }
 
     // Children by their names ("u1", "p3", "phy0", "e0"); null when absent.
-    Object* findUnit(const std::string& name) const { return find(units_, name); }
-    Object* findPort(const std::string& name) const { return find(ports_, name); }
-    Object* findPhy(const std::string& name) const { return find(phys_, name); }
+    LogicalDisk* findUnit(const std::string& name) const;
+    Port* findPort(const std::string& name) const;
+    Phy* findPhy(const std::string& name) const;
     Enclosure* findEnclosure(const std::string& name) const;
-    Object* bbu() const { return bbu_.get(); }
-    // The controller family (model code): 3, 4, 6, 7 or 8.
-    int family() const { return modelCode_; }
+    BBU* bbu() const { return bbu_.get(); }
+    const std::map<std::string, std::unique_ptr<LogicalDisk>>& units() const { return units_; }
+    const std::map<std::string, std::unique_ptr<Port>>& ports() const { return ports_; }
 
-    // The operations the system-wide commands apply to every controller. The
-    // defaults refuse with code 24; each model class fills in what it offers.
-    virtual void printSummaryRow();
-    virtual std::string getModelText();
-    virtual int getPortCount();
+    // --- Event lists, schedules and policies; the defaults refuse.
     virtual void showAlarms();
     virtual void showAlarmsReverse();
-    virtual void showDiagnostics();
-    virtual void showRebuildSchedule();
-    virtual void showVerifySchedule();
-    virtual void showSelftestSchedule();
-    virtual void rescan(bool scanDrives);
-    virtual void flush(std::istringstream& words);
-    virtual void commit();
-    virtual void updateFirmware(std::istringstream& words, bool firstController);
-
-    // Entry points of the older flat syntax; each reads the rest of its line.
-    virtual void infoCommand(std::istringstream& words);
     virtual void rebuildScheduleCommand(std::istringstream& words);
     virtual void verifyScheduleCommand(std::istringstream& words);
     virtual void selftestScheduleCommand(std::istringstream& words);
-    virtual void removeCommand(std::istringstream& words);  // remove and export
-    virtual void deleteUnitCommand(std::istringstream& words);
+    virtual void showRebuildSchedule();
+    virtual void showVerifySchedule();
+    virtual void showSelftestSchedule();
+    virtual std::string getIgnoreFuaWrite();
+    virtual std::string getForceDriveCacheOn();
+    virtual std::string getCacheOnDegrade();
+    virtual std::string getAvMode();
+
+    // --- Maintenance.
+    virtual void rescan(bool scanDrives);
+    void flush(std::istringstream& words);
+    void commit();
+
+    // --- Displays.
+    virtual void printSummaryRow();
+    virtual void infoCommand(std::istringstream& words);
+    virtual void showDefault();
+    virtual void showUnitTable();
+
+    // --- Cached identity; a failure prints its text and gives "" or 0.
+    virtual int getPortCount();
+    virtual std::string getModelText();
+    virtual std::string getDriverVersion();
+    virtual std::string getFirmwareVersion();
+    virtual std::string getBiosVersion();
+    virtual std::string getBootLoaderVersion();
+    virtual std::string getSerialNumber();
+    virtual std::string getPcbVersion();
+    virtual std::string getPchipVersion();
+    virtual std::string getAchipVersion();
+
+    // --- Counts asked of the library each time.
+    virtual int getDriveCount();
+    virtual int getUnitCount();
+    virtual int getNotOptimalUnitCount();
+    virtual int getRebuildRate();
+    virtual std::string getVerifyRateText();
+
+    // --- Unit creation, diagnostics and firmware, and the newer policies.
     virtual void createUnitLegacy(std::istringstream& words);
+    virtual void addUnit(std::istringstream& words);
+    virtual void showDiagnostics();
+    virtual void updateFirmware(std::istringstream& words, bool firstController);
+    virtual std::string getLbaReorder();
+    virtual std::string getAutoRebuild(bool showMessage);
+    virtual void showBusInfo();
+    virtual std::string getCarveSize(bool showMessage);
+    virtual int getMaxConnections();
+    virtual int getMaxUnits();
+    virtual int getMaxDrives();
+    virtual int getMaxActiveUnits();
+    virtual int getMaxDrivesPerUnit();
+    virtual int getControllerPhyCount();
+    virtual int getActiveDriveCount();
+    virtual std::string getSasEnclosureLinkLimit();
+    virtual std::string getSataEnclosureLinkLimit();
+    virtual int getActiveUnitCount();
+    virtual void showModePageControl(std::istringstream& words);
+    virtual void showAutoExport(std::istringstream& words);
+    virtual void showForceHaltTimer(std::istringstream& words);
+    virtual void showForcePeerRead(std::istringstream& words);
+    virtual void showPciReset(std::istringstream& words);
+    virtual void showTaskRate(bool rebuild, bool isRate, bool allMode);
+
+    // The older flat syntax's operations, by unit name where they name one.
+    virtual void removeCommand(std::istringstream& words);
+    virtual void deleteUnitCommand(std::istringstream& words);
     virtual void mediaScanCommand(std::istringstream& words);
     virtual void setRebuildRateLegacy(std::istringstream& words);
     virtual void setVerifyRateLegacy(std::istringstream& words);
-    // Unit operations of the older syntax, by unit name (code 6 when absent).
     virtual void rebuildUnitLegacy(const std::string& unit, std::istringstream& words);
     virtual void verifyUnitLegacy(const std::string& unit, std::istringstream& words);
     virtual void setUnitWriteCache(const std::string& unit, bool on);
     virtual void setUnitAutoVerify(const std::string& unit, bool on);
     virtual void setUnitOverwriteEcc(const std::string& unit, bool on);
 
+    // The auto-carving policy text; with `showMessage` a failure's text is
+    // written to the error stream.
+    std::string autoCarveText(bool showMessage);
+    // The available memory as "256MB", "1GB" or "512KB".
+    std::string memoryText();
+
 protected:
-    static Object* find(const Children& children, const std::string& name);
+    // `name` is "c" and `number`; `handle` the controller's library id.
+    Controller(std::string name, int number, uint64_t handle);
+    // Loads the controller's units, ports, phys and enclosures from the
+    // library; the model classes call it while they are built.
+    void load();
+
+    // The show command and one attribute of it.
+    void show(std::istringstream& words);
+    void printAttribute(const std::string& word, bool allMode);
+    std::string attributeList() const;
+    void showAllUnitStatus();
+    void showDriveTable();
+    void showIoStats();
+    void showPhyTable();
+    void printOldUnitList();
+    void printOldPortList();
+    void printOldReport();
+    void printOldDriveReport(int port);
+
+    // A cached identity text: asked until it is known; a failure prints its
+    // text on standard output and gives "".
+    template <size_t N>
+    std::string cached(std::string& cache, int (*query)(uint64_t, char (&)[N]));
 
     std::string name_;
-    uint8_t index_;
-    uint64_t id_;
-    int modelCode_ = -1;
-    Children units_;
-    Children ports_;
-    Children phys_;
+    int number_;
+    int modelCode_ = 0;
+    uint64_t handle_;
+    std::string modelText_, driverVersion_, firmwareVersion_, biosVersion_, bootLoaderVersion_, serialNumber_,
+        pcbVersion_, pchipVersion_, achipVersion_;
+    int portCount_ = 0;
+    uint32_t memoryKB_ = 0;
+    std::string autoCarveText_;
+    std::unique_ptr<BBU> bbu_;
+    std::map<std::string, std::unique_ptr<LogicalDisk>> units_;
+    std::map<std::string, std::unique_ptr<Port>> ports_;
+    std::map<std::string, std::unique_ptr<Phy>> phys_;
     std::map<std::string, std::unique_ptr<Enclosure>> enclosures_;
-    std::unique_ptr<Object> bbu_;
+    bool extendedFeatures_ = false;
+
+    friend class ControllerTestAccess;
 };

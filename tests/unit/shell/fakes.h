@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
+#include "objects/port/phy.h"
+#include "objects/port/port.h"
+#include "objects/unit/logical_disk.h"
 #include "objects/enclosure/enclosure.h"
 #include "support/fake_platform.h"
 
@@ -33,16 +37,18 @@ public:
     }
 };
 
+// A controller with the children a test gives it, asking nothing of the
+// library.
 class FakeController : public Controller {
 public:
     FakeController(const std::string& name, int index) : Controller(name, index, 0x100 + index) {
         modelCode_ = 8;
-        bbu_ = std::make_unique<Recorder>("bbu");
+        bbu_ = std::make_unique<BBU>(this);
     }
     int command(std::istringstream& words) override { return self.command(words); }
-    void addUnit(const std::string& n) { units_[n] = std::make_unique<Recorder>(n); }
-    void addPort(const std::string& n) { ports_[n] = std::make_unique<Recorder>(n); }
-    void addPhy(const std::string& n) { phys_[n] = std::make_unique<Recorder>(n); }
+    void addUnit(const std::string& n) { units_[n] = std::make_unique<LogicalDisk>(this, n, 0, 0, 0, "RAID-0", false); }
+    void addPort(const std::string& n) { ports_[n] = std::make_unique<Port>(this, n, 0, 0); }
+    void addPhy(const std::string& n) { phys_[n] = std::make_unique<Phy>(this, n, 0, 0); }
     FakeEnclosure& addEnclosure(const std::string& n) {
         auto e = std::make_unique<FakeEnclosure>();
         FakeEnclosure& ref = *e;

@@ -30,6 +30,10 @@ protected:
         Object& o = resolvePath(*shell, registry, path);
         if (&o == shell.get()) return "shell";
         if (auto* c = dynamic_cast<FakeController*>(&o)) return c->name();
+        if (auto* u = dynamic_cast<LogicalDisk*>(&o)) return u->name();
+        if (auto* p = dynamic_cast<Port*>(&o)) return p->name();
+        if (dynamic_cast<Phy*>(&o)) return "phy";
+        if (dynamic_cast<BBU*>(&o)) return "bbu";
         if (auto* r = dynamic_cast<Recorder*>(&o)) return r->name;
         if (dynamic_cast<Enclosure*>(&o)) return "enclosure";
         return "?";
@@ -46,7 +50,7 @@ TEST_F(ResolvePath, FindsEveryKindOfObject) {
         {"//vm", "shell"},               {"//VM.lab.example", "shell"},
         {"//vm/c0", "c0"},               {"/c12", "c12"},
         {"/c0/u1", "u1"},                {"/c0/p3", "p3"},
-        {"/c0/ph1", "ph1"},              {"/c0/phy2", "phy2"},
+        {"/c0/ph1", "ph1"},              {"/c0/phy2", "phy"},
         {"/c0/bbu", "bbu"},              {"/c0/bbu/x/y", "bbu"},
         {"/c0/e0", "enclosure"},         {"/c0/e0/slot1", "slot1"},
         {"/c0/e0/slt2", "slt2"},         {"/c0/e0/fan0", "fan0"},
