@@ -54,17 +54,26 @@ bool isBlank(char c) {
 
 }  // namespace
 
+// The block of one parameter command, or false with API error 7 when no
+// memory can be had for it.
+bool makeBlock(std::vector<uint8_t>& block, size_t& header, bool oldest, uint16_t table, uint16_t param,
+               size_t size) {
+    try {
+        header = fillBlock(block, oldest, table, param, size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        last_error::startRequest();
+        last_error::api(7);
+        return false;
+    }
+}
+
 int readParameter(Device& device, bool oldest, uint16_t table, uint16_t param, size_t size, void* out,
                   size_t outSize) {
     if (out) std::memset(out, 0, outSize);
     std::vector<uint8_t> block;
     size_t header = 0;
-    try {
-        header = fillBlock(block, oldest, table, param, size);
-    } catch (const std::bad_alloc&) {
-        last_error::startRequest();
-        return last_error::api(7);
-    }
+    if (!makeBlock(block, header, oldest, table, param, size)) return -1;
     if (exchange(device, oldest, false, table, block) != 0) return -1;
     if (out) std::memcpy(out, block.data() + header, std::min(size, outSize));
     return 0;
@@ -73,12 +82,7 @@ int readParameter(Device& device, bool oldest, uint16_t table, uint16_t param, s
 int writeParameter(Device& device, bool oldest, uint16_t table, uint16_t param, size_t size, const void* value) {
     std::vector<uint8_t> block;
     size_t header = 0;
-    try {
-        header = fillBlock(block, oldest, table, param, size);
-    } catch (const std::bad_alloc&) {
-        last_error::startRequest();
-        return last_error::api(7);
-    }
+    if (!makeBlock(block, header, oldest, table, param, size)) return -1;
     std::memcpy(block.data() + header, value, size);
     return exchange(device, oldest, true, table, block);
 }

@@ -61,32 +61,36 @@ int Controller::getDriveCount() {
     return static_cast<int>(count);
 }
 
-int Controller::getUnitCount() {
+namespace {
+
+// The units of the controller's list that the tool shows (not the disks of
+// type 12), with `each` called for every one of them.
+template <typename F>
+int countUnits(uint64_t controller, F each) {
     api_id_list list{};
-    if (api_get_unit_list(handle_, &list) != 0) throwLibraryError();
+    if (api_get_unit_list(controller, &list) != 0) throwLibraryError();
     int count = 0;
     for (uint32_t i = 0; i < list.count; ++i) {
         int type = -1;
         if (api_get_unit_type(list.ids[i], &type) != 0) throwLibraryError();
-        if (type != -1 && type != 12) ++count;
+        if (type != -1 && type != 12 && each(list.ids[i])) ++count;
     }
     return count;
 }
 
+}  // namespace
+
+int Controller::getUnitCount() {
+    return countUnits(handle_, [](uint64_t) { return true; });
+}
+
 // Units whose status is neither OK nor verifying.
 int Controller::getNotOptimalUnitCount() {
-    api_id_list list{};
-    if (api_get_unit_list(handle_, &list) != 0) throwLibraryError();
-    int count = 0;
-    for (uint32_t i = 0; i < list.count; ++i) {
-        int type = -1;
-        if (api_get_unit_type(list.ids[i], &type) != 0) throwLibraryError();
-        if (type == -1 || type == 12) continue;
+    return countUnits(handle_, [](uint64_t unit) {
         uint8_t status = 0;
-        if (api_get_unit_status(list.ids[i], &status) != 0) throwLibraryError();
-        if (status != 255 && status != 251) ++count;
-    }
-    return count;
+        if (api_get_unit_status(unit, &status) != 0) throwLibraryError();
+        return status != 255 && status != 251;
+    });
 }
 
 int Controller::getRebuildRate() {

@@ -1,6 +1,8 @@
 #include "platform/sim/sim_driver.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/driver_interface.h"
@@ -16,8 +18,25 @@ constexpr uint32_t kLabDamaged = EBADMSG;
 
 }  // namespace
 
+// With VX_SIM_COUNT naming a file, the number of device-control calls this
+// process made is appended to it at exit: benchmarks use it to show how many
+// requests a command needs.
+void reportRequestCount() {
+    const char* file = std::getenv("VX_SIM_COUNT");
+    if (!file || !*file) return;
+    if (std::FILE* out = std::fopen(file, "a")) {
+        std::fprintf(out, "%llu\n", static_cast<unsigned long long>(simDriver().requestCount()));
+        std::fclose(out);
+    }
+}
+
 SimDriver& simDriver() {
     static SimDriver driver;
+    static bool counting = [] {
+        std::atexit(reportRequestCount);
+        return true;
+    }();
+    (void)counting;
     return driver;
 }
 
