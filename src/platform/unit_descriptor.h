@@ -33,7 +33,7 @@ struct UnitElement {
     uint8_t reserved8[4];
     uint32_t capacity;    // 512-byte blocks
     uint8_t reserved16[2];
-    uint8_t members;      // RAID-6: member entries, this element included
+    uint8_t members;      // RAID-6: the member entries that follow it
     uint8_t reserved19;
 };
 static_assert(sizeof(UnitElement) == 20);

@@ -52,6 +52,13 @@ CaseFile parseCaseFile(const std::string& name, const std::string& text) {
             c.args.push_back(afterPrefix(line, "arg:"));
         } else if (line.rfind("env:", 0) == 0) {
             c.env.push_back(afterPrefix(line, "env:"));
+        } else if (line.rfind("program:", 0) == 0) {
+            c.program = afterPrefix(line, "program:");
+        } else if (line.rfind("before:", 0) == 0) {
+            std::istringstream words(afterPrefix(line, "before:"));
+            std::vector<std::string> command;
+            for (std::string w; words >> w;) command.push_back(w);
+            if (!command.empty()) c.before.push_back(command);
         } else if (line.rfind("user:", 0) == 0) {
             c.user = afterPrefix(line, "user:");
         } else {

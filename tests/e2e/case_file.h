@@ -7,12 +7,20 @@
 //   arg: two words            one more argument, taken whole
 //   env: VX_CLI_STYLE=old     an environment setting (repeatable)
 //   user: nobody              run as an unprivileged user
+//   program: vx_sim           run vx_sim instead of vx_cli
+//   before: vx_sim pull /c0/p2  a command run first (vx_cli or vx_sim and its
+//                             arguments); it must succeed, its output is not
+//                             compared (repeatable, in order)
 //   --- file cmds.txt         a file created in the case's folder first
 //   --- stdin                 what standard input holds (else empty)
 //   --- stdout                expected standard output (absent: empty)
 //   --- stderr                expected standard error (absent: empty)
 //   --- output                expected stdout and stderr on one stream, in order
 //   --- status 1              expected exit status (absent: 0)
+//
+// Every case runs with VX_SIM_STATE=@DIR@/lab.json: a lab without
+// controllers unless the case brings its own file lab.json or prepares one
+// with `before: vx_sim init NAME`.
 //
 // "noeol" after a section name drops its last line end. In every text,
 // @HOST@ stands for the short host name, @FQDN@ for the long one and @DIR@
@@ -29,6 +37,8 @@ struct CaseFile {
     std::vector<std::string> args;
     std::vector<std::string> env;
     std::string user;
+    std::string program = "vx_cli";
+    std::vector<std::vector<std::string>> before;
     std::map<std::string, std::string> files;
     std::string stdinText;
     std::string stdoutText;

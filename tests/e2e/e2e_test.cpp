@@ -72,20 +72,33 @@ protected:
     std::string folder_;
 };
 
+// The binary of a program a case names.
+std::string binaryOf(const std::string& program) {
+    if (program == "vx_sim") return VX_SIM_BINARY;
+    return VX_CLI_BINARY;
+}
+
 TEST_P(EndToEnd, Matches) {
     CaseFile c = parseCaseFile(GetParam().string(), readFile(GetParam()));
     for (const auto& [name, content] : c.files) {
         std::ofstream out(folder_ + "/" + name, std::ios::binary);
         out << expand(content);
     }
+    if (!c.files.count("lab.json")) std::ofstream(folder_ + "/lab.json") << "{\"controllers\": []}\n";
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_, "VX_DATA_DIR=" + folder_,
+                                    "VX_SIM_STATE=" + folder_ + "/lab.json"};
+    for (const auto& e : c.env) env.push_back(expand(e));
+    for (const auto& command : c.before) {
+        std::vector<std::string> step = {binaryOf(command[0])};
+        for (size_t i = 1; i < command.size(); ++i) step.push_back(expand(command[i]));
+        ProcessResult r = runProcess(step, env, folder_, "", false);
+        ASSERT_EQ(0, r.status) << "step " << command[0] << " of " << c.name << ": " << r.out << r.err;
+    }
     std::vector<std::string> argv;
     if (!c.user.empty())
         argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    argv.push_back(VX_CLI_BINARY);
+    argv.push_back(binaryOf(c.program));
     for (const auto& a : c.args) argv.push_back(expand(a));
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_,
-                                    "VX_DATA_DIR=" + folder_};
-    for (const auto& e : c.env) env.push_back(expand(e));
 
     bool merged = c.outputText.has_value();
     ProcessResult r = runProcess(argv, env, folder_, expand(c.stdinText), merged);

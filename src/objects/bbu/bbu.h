@@ -1,4 +1,6 @@
-// The battery backup unit of a controller.
+// The battery backup unit of a controller: its table row, its attribute
+// lines, and the enable, disable and capacity test commands. The old series
+// has no battery backup unit to ask: its values are "-".
 #pragma once
 
 #include <sstream>
@@ -14,11 +16,50 @@ public:
 
     int command(std::istringstream& words) override;
 
+    // The presence flags: `useCache` answers what was last asked (the
+    // presence at construction until a display asks again).
+    bool isPresent(bool useCache);
+    bool isBatteryPresent(bool useCache);
+
     // The BBU column of the system summary.
     std::string summaryText();
-    // The battery table of the controller's display.
+    // The battery table of the controller's display; nothing without a
+    // present, online battery backup unit.
     void printTable();
 
+    // --- Value texts, each asked anew.
+    std::string onlineStateText();
+    std::string readyText();
+    std::string statusText();
+    std::string voltageText();
+    std::string temperatureStatusText();
+    std::string temperatureValueText();
+    std::string capacityText();
+    std::string installDateText();
+    std::string lastTestText();
+    std::string serialText();
+    std::string firmwareText();
+    std::string bootloaderText();
+    std::string pcbText();
+
 protected:
+    int modelCode() const;
+    void show(std::istringstream& words);
+    void showAttribute(const std::string& word);
+    void enable(std::istringstream& words);
+    void disable(std::istringstream& words);
+    void test(std::istringstream& words);
+    // Asks `question` until the answer is yes or no; true for yes. An
+    // empty answer, or the end of input, is no.
+    bool askYesNo(const std::string& question);
+
     Controller* controller_;
+    std::string onlineStateAtStart_;
+    bool present_ = false;
+    bool batteryPresent_ = false;
 };
+
+// The texts of the library's BBU answers.
+const char* bbuStatusName(int status);
+const char* bbuReadyName(uint32_t ready);
+const char* bbuLevelName(int level);  // voltage and temperature statuses

@@ -65,7 +65,7 @@ void Controller::infoCommand(std::istringstream& words) {
         Port* port = findPort(word);
         if (!port) throwCode(9);
         if (console().outputStyleNew())
-            port->printRow(!(modelCode_ < 7 || (modelCode_ == 7 && !extendedFeatures_)), true);
+            port->printRow(!(modelCode_ < 7 || (modelCode_ == 7 && !extendedFeatures_)), false);
         else
             printOldDriveReport(port->number());
         return;

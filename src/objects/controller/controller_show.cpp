@@ -211,7 +211,7 @@ void Controller::showDriveTable() {
     uint32_t count = 0;
     if (api_get_port_count(handle_, &count) != 0) throwLibraryError();
     for (uint32_t i = 0; i < count; ++i)
-        if (Port* port = findPort("p" + std::to_string(i))) port->printRow(newer, true);
+        if (Port* port = findPort("p" + std::to_string(i))) port->printRow(newer, false);
 }
 
 void Controller::showAllUnitStatus() {

@@ -1,5 +1,7 @@
 #include "objects/port/drive_status.h"
 
+#include <cstddef>
+
 namespace {
 
 struct StatusName {
@@ -30,12 +32,26 @@ const TypeName* typeOf(uint32_t type) {
     return nullptr;
 }
 
+const StatusName kUnitStatusNames[] = {
+    {0, "INOPERABLE"},    {175, "MIGRATING"}, {191, "RECOVERY"}, {223, "REBUILDING"},
+    {239, "DEGRADED"},    {247, "INITIALIZING"}, {251, "VERIFYING"}, {255, "OK"},
+};
+
+template <size_t N>
+const char* nameOf(const StatusName (&names)[N], uint8_t status) {
+    for (const StatusName& s : names)
+        if (s.status == status) return s.name;
+    return "UNKNOWN";
+}
+
 }  // namespace
 
 const char* driveStatusName(uint8_t status) {
-    for (const StatusName& s : kStatusNames)
-        if (s.status == status) return s.name;
-    return "UNKNOWN";
+    return nameOf(kStatusNames, status);
+}
+
+const char* driveUnitStatusName(uint8_t status) {
+    return nameOf(kUnitStatusNames, status);
 }
 
 const char* driveTypeName(uint32_t type) {

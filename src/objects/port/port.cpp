@@ -1,20 +1,103 @@
+// The command entry of a port and the commands that change its drive:
+// set identify and remove (or export).
 #include "objects/port/port.h"
 
+#include <ostream>
+
 #include "errors/vx_exception.h"
+#include "library/api.h"
+#include "library/api_config.h"
 #include "objects/controller/controller.h"
+#include "shell/console/console.h"
+#include "shell/help/help.h"
 
 Port::Port(Controller* controller, std::string name, int number, uint64_t id)
     : controller_(controller), name_(std::move(name)), number_(number), id_(id),
       path_("/" + controller->name() + "/" + name_) {}
 
-int Port::command(std::istringstream&) {
-    throwCode(35);
+int Port::command(std::istringstream& words) {
+    std::string action;
+    if (!(words >> action)) throwCode(36);
+    if (action == "help" || action == "?")
+        console().help().helpPort("all");
+    else if (action == "show")
+        showCommand(words);
+    else if (action == "export" || action == "remove")
+        removeCommand(words);
+    else if (action == "set")
+        setCommand(words);
+    else
+        throwCode(35);
+    return 0;
 }
 
-void Port::printRow(bool, bool) {}
+void Port::setCommand(std::istringstream& words) {
+    std::string word;
+    if (!(words >> word)) throwCode(32);
+    if (word.find("identify=") != std::string::npos) {
+        setIdentify(word.substr(word.find('=') + 1), words);
+    } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
+        // Clearing the drive statistics arrives with the performance monitor.
+        throwCode(34);
+    } else if (word == "help" || word == "?") {
+        console().help().helpPort("set");
+    } else {
+        throwCode(87);
+    }
+}
 
-void Port::printIoRow(uint16_t) {}
+void Port::setIdentify(const std::string& value, std::istringstream& words) {
+    if (modelCode() < 6) throwCode(34);
+    if (value != "on" && value != "off") throwCode(86);
+    std::string extra;
+    if (words >> extra) throwCode(86);
+    std::ostream& out = console().out();
+    out << "Setting port Identify on " << path_ << " to [" << value;
+    // Only a drive in an enclosure slot has a locate indicator to switch.
+    if (slotIndex() == 0xFF) {
+        out << "] ... N/A\n";
+        return;
+    }
+    // The command log line of the identify joins here with the logged
+    // library operations; a refused switch changes nothing that we show.
+    api_identify_port(id_, value == "on" ? 1 : 0);
+    out << "] ... Done.\n";
+}
 
-void Port::infoAttribute(const std::string&) {
-    throwCode(12);
+void Port::removeCommand(std::istringstream& words) {
+    bool quiet = false;
+    for (std::string word; words >> word;) {
+        if (word == "quiet" || word == "q") {
+            quiet = true;
+        } else if (word == "help" || word == "?") {
+            console().help().helpPort("remove");
+            return;
+        } else {
+            throwCode(85);
+        }
+    }
+    if (!quiet && !console().confirm("Removing " + path_ + " will take the disk offline.")) return;
+    std::ostream& out = console().out();
+    out << "Removing port " << path_ << " ... " << std::flush;
+
+    // A migrating unit needs every one of its drives until it is done.
+    uint64_t unitId = 0;
+    uint8_t number = 0xFF;
+    if (api_get_drive_unit_id(id_, &unitId) == 0 &&
+        api_split_unit_id(unitId, nullptr, &number, nullptr, nullptr, nullptr) == 0 && number != 0xFF) {
+        uint64_t composed = 0;
+        int type = -1;
+        if (api_make_unit_id(controller_->index(), 0xFF, number, 0xFF, 0xFF, &composed) == 0 &&
+            api_get_unit_type(composed, &type) == 0 && type == 32) {
+            out << "Failed.\n";
+            throwCode(88);
+        }
+    }
+    // The command log line of the removal joins here with the logged
+    // library operations.
+    if (api_remove_drive(id_) != 0) {
+        out << "Failed.\n";
+        throwLibraryError();
+    }
+    out << "Done.\n\n";
 }

@@ -1,6 +1,9 @@
-// A drive port of a controller and the drive on it.
+// A drive port of a controller (a virtual port on the newest generation)
+// and the drive on it. The port keeps no drive facts: every row and
+// attribute asks the library afresh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -20,14 +23,62 @@ public:
     uint64_t id() const { return id_; }
     const std::string& path() const { return path_; }
 
-    // One row of the controller's drive table, in the older or newer layout.
+    // The drive row of the drive tables, in the older or newer layout; the
+    // header is printed only when asked for.
     virtual void printRow(bool newerLayout, bool withHeader);
-    // One row of the controller's I/O statistics table.
+    // The port's row of the I/O statistics table with its pending I/O count.
     virtual void printIoRow(uint16_t count);
-    // One attribute of the older info command.
+    // One drive attribute of the older info command.
     virtual void infoAttribute(const std::string& word);
 
+    // What the drive tables show of the drive's unit.
+    struct DriveUnit {
+        std::string text;        // "u1", "u?" or "-"
+        bool isUnit = false;     // the text names a unit
+        std::string statusName;  // the unit's status name, when it is one
+    };
+
 protected:
+    int modelCode() const;
+    // The newer layout: the newest generation, and the one before it with
+    // the extended features.
+    bool newerLayout() const;
+
+    // --- Drive facts (port_rows.cpp).
+    // The drive status byte; a failed query throws.
+    uint8_t driveStatus() const;
+    // A failed status query or an empty port: no drive.
+    bool hasDrive() const;
+    // The drive's unit. `forRow`: the form of the drive rows, where a failed
+    // lookup throws and a drive in use by no visible unit shows "u?";
+    // otherwise a failed lookup gives "-" and the status "Unknown".
+    DriveUnit driveUnit(bool forRow) const;
+    // The Status cell: the unit's status for an OK drive of a unit, else the
+    // drive's own status.
+    static std::string statusCell(uint8_t status, const DriveUnit& unit);
+    // The enclosure slot index of the drive, or 0xFF when it is in none.
+    uint8_t slotIndex() const;
+    // "/e0/slt3" ("/c0/e0/slt3" on the newest generation) or "-".
+    std::string enclosureSlotText() const;
+    void printHeader(bool newerLayout) const;
+
+    // --- Show (port_show.cpp).
+    void showCommand(std::istringstream& words);
+    void showAttribute(const std::string& word);
+    std::string showAllList() const;
+    // Throws 34 below `minimum` model code, then 20 without a drive.
+    void requireDrive(int minimum) const;
+    template <size_t N>
+    void showText(const char* label, int (*query)(uint64_t, char (&)[N])) const;
+    void showCount(const char* label, int (*query)(uint64_t, uint32_t*), const char* unit) const;
+    void showNcq() const;
+    void showIoStat() const;
+
+    // --- Changes (port.cpp).
+    void setCommand(std::istringstream& words);
+    void setIdentify(const std::string& value, std::istringstream& words);
+    void removeCommand(std::istringstream& words);
+
     Controller* controller_;
     std::string name_;
     int number_;

@@ -2,60 +2,240 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "library/api_config.h"
+#include "objects/controller/controller.h"
+#include "objects/unit/unit_names.h"
+#include "shell/console/console.h"
+#include "shell/help/help.h"
 
 LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned number, uint64_t id, int typeCode,
                          std::string typeName, bool redundant)
     : controller_(controller), name_(std::move(name)), number_(number), id_(id), typeCode_(typeCode),
       typeName_(std::move(typeName)), redundant_(redundant) {}
 
-int LogicalDisk::command(std::istringstream&) {
-    throwCode(38);
+int LogicalDisk::command(std::istringstream& words) {
+    std::string action;
+    if (!(words >> action)) throwCode(39);
+    // The changing commands arrive with unit configuration; until then a
+    // unit refuses them as operations it cannot do.
+    static const char* const kChangingActions[] = {"migrate", "flush", "export", "remove", "del",
+                                                   "resume",  "pause", "set",    "start",  "stop"};
+    if (action == "help" || action == "?") {
+        console().help().helpUnit("all");
+    } else if (action == "show") {
+        showCommand(words);
+    } else if (action == "import") {
+        // Accepted for scripts written for older tools; there is nothing to do.
+    } else {
+        for (const char* changing : kChangingActions)
+            if (action == changing) throwCode(25);
+        throwCode(38);
+    }
+    return 0;
 }
 
-bool LogicalDisk::isTaskRunning(uint64_t) {
-    return true;
+std::string LogicalDisk::pathText() const {
+    return "/" + controller_->name() + "/" + name_;
+}
+
+int LogicalDisk::modelCode() const {
+    return controller_->family();
+}
+
+bool LogicalDisk::isSingleDrive() const {
+    return typeCode_ == 11 || typeCode_ == 13 || typeCode_ == 15;
+}
+
+bool LogicalDisk::featureLevelAbove35() const {
+    int above = 0;
+    return api_fw_level_above_35(controller_->id(), &above) == 0 && above == 1;
+}
+
+bool LogicalDisk::featureLevelAbove36() const {
+    int above = 0;
+    return api_fw_level_above_36(controller_->id(), &above) == 0 && above == 1;
+}
+
+// --- Status and progress.
+
+bool LogicalDisk::isTaskRunning(uint64_t id) {
+    uint32_t running = 0;
+    if (api_get_unit_task_running(id, &running) != 0) throwLibraryError();
+    return running == 1;
 }
 
 std::string LogicalDisk::statusTextOf(uint64_t id) {
     uint8_t status = 0;
     if (api_get_unit_status(id, &status) != 0) throwLibraryError();
-    switch (status) {
-    case 255: return "OK";
-    case 251: return "VERIFYING";
-    case 247: return "INITIALIZING";
-    case 239: return "DEGRADED";
-    case 223: return "REBUILDING";
-    case 191: return "RECOVERY";
-    case 175: return "MIGRATING";
-    case 0: return "INOPERABLE";
-    default: return "UNKNOWN";
-    }
+    const char* paused = unitPausedStatusText(status);
+    if (paused == nullptr || modelCode() == 3) return unitStatusText(status);
+    // A RAID-6 subunit rebuilds on its own; everywhere else the unit's task
+    // decides for all its members.
+    uint64_t judged = status == 223 && typeCode_ == 7 ? id : id_;
+    return isTaskRunning(judged) ? unitStatusText(status) : paused;
 }
 
 std::string LogicalDisk::statusText() {
     return statusTextOf(id_);
 }
 
-void LogicalDisk::printTableRow() {}
-
-void LogicalDisk::infoCommand(std::istringstream&) {
-    throwCode(12);
+std::string LogicalDisk::percentText(uint64_t id) {
+    if (!isSingleDrive()) {
+        api_id_list subunits{};
+        if (api_get_subunit_list(id, &subunits) != 0) return "-";
+        if (subunits.count == 0 && typeCode_ != 7) return "-";
+    }
+    uint8_t status = 0;
+    if (api_get_unit_status(id, &status) != 0) throwLibraryError();
+    if (!isBusyStatus(status)) return "-";
+    int percent = 0;
+    if (api_get_unit_percent_complete(id, &percent) != 0) throwLibraryError();
+    return std::to_string(percent) + "%";
 }
 
-std::unique_ptr<LogicalDisk> makeLoadedUnit(int typeCode, Controller* controller, const std::string& name,
-                                            unsigned number, uint64_t id) {
-    struct Kind {
-        int code;
-        const char* typeName;
-        bool redundant;
-    };
-    static const Kind kKinds[] = {
-        {0, "RAID-0", false},  {2, "RAID-1", true},  {5, "RAID-5", true},    {6, "RAID-10", true},
-        {7, "RAID-6", true},   {8, "RAID-50", true}, {11, "SINGLE", false},  {13, "SPARE", false},
-        {15, "JBOD", false},   {32, "Migrator", false}, {64, "UNKNOWN", false},
-    };
-    for (const Kind& k : kKinds)
-        if (k.code == typeCode)
-            return std::make_unique<LogicalDisk>(controller, name, number, id, k.code, k.typeName, k.redundant);
-    return nullptr;
+std::pair<std::string, std::string> LogicalDisk::completionTexts() {
+    std::pair<std::string, std::string> texts{"-", "-"};
+    if (!isSingleDrive()) {
+        api_id_list subunits{};
+        if (api_get_subunit_list(id_, &subunits) != 0 || subunits.count == 0) return texts;
+    }
+    uint8_t status = 0;
+    if (api_get_unit_status(id_, &status) != 0) throwLibraryError();
+    if (!isBusyStatus(status)) return texts;
+    int percent = 0;
+    if (api_get_unit_percent_complete(id_, &percent) != 0) throwLibraryError();
+    (status == 223 ? texts.first : texts.second) = std::to_string(percent) + "%";
+    return texts;
+}
+
+bool LogicalDisk::needsAttention() {
+    if (modelCode() == 3) return false;
+    uint8_t flags = 0;
+    if (api_get_unit_flags(id_, &flags) != 0) return false;
+    return (flags & 4) == 0;
+}
+
+// --- Sizes, stripe and members.
+
+namespace {
+
+std::string gigabytes(uint64_t blocks) {
+    std::ostringstream text;
+    text << static_cast<double>(blocks) / 2097152.0;
+    return text.str();
+}
+
+}  // namespace
+
+std::string LogicalDisk::sizeText() {
+    return sizeTextOf(id_);
+}
+
+std::string LogicalDisk::sizeTextOf(uint64_t id) {
+    uint64_t blocks = 0;
+    if (api_get_unit_capacity(id, &blocks) != 0) throwLibraryError();
+    return gigabytes(blocks);
+}
+
+std::string LogicalDisk::volumeSizeText(uint64_t volume) {
+    uint64_t blocks = 0;
+    if (api_get_unit_volume_sizes(volume, &blocks) != 0) throwLibraryError();
+    return gigabytes(blocks);
+}
+
+std::string LogicalDisk::stripeText(uint64_t id) {
+    uint32_t kbytes = 0;
+    if (api_get_unit_stripe_kbytes(id, &kbytes) != 0 || kbytes == 0) return "-";
+    return std::to_string(kbytes) + "K";
+}
+
+std::string LogicalDisk::stripeColumn() {
+    return stripeText(id_);
+}
+
+int LogicalDisk::stripeCode(bool cached) {
+    if (cached || stripeCode_ == 0) return stripeCode_;
+    uint32_t kbytes = 0;
+    if (api_get_unit_stripe_kbytes(id_, &kbytes) != 0) throwLibraryError();
+    int code = stripeCodeOfKbytes(kbytes);
+    if (code < 0) throwCode(27);
+    stripeCode_ = code;
+    return code;
+}
+
+int LogicalDisk::groupSize(bool) {
+    return 0;
+}
+
+std::vector<int> LogicalDisk::getDrives(bool cached) {
+    if (cached) return drives_;
+    api_id_list list{};
+    if (api_get_unit_drive_list(id_, &list) != 0) throwLibraryError();
+    drives_.clear();
+    for (uint32_t i = 0; i < list.count; ++i) {
+        uint8_t port = 0xFF;
+        if (api_split_drive_id(list.ids[i], nullptr, &port) != 0) throwLibraryError();
+        drives_.push_back(port);
+    }
+    return drives_;
+}
+
+// --- Policies.
+
+bool LogicalDisk::getIgnoreEcc(bool cached) {
+    if (modelCode() == 3) throwCode(24);
+    if (cached || !redundant_) return ignoreEcc_;
+    uint32_t on = 0;
+    if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
+    ignoreEcc_ = on == 1;
+    return ignoreEcc_;
+}
+
+std::string LogicalDisk::ignoreEccText() {
+    if (modelCode() == 3) return "-";
+    uint32_t on = 0;
+    if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
+    return on == 1 ? "ON" : "OFF";
+}
+
+bool LogicalDisk::getWriteCache(bool cached) {
+    if (cached) return writeCache_;
+    uint32_t on = 0;
+    if (api_get_unit_write_cache(id_, &on) != 0) throwLibraryError();
+    writeCache_ = on == 1;
+    return writeCache_;
+}
+
+bool LogicalDisk::getAutoVerify(bool cached) {
+    if (cached) return autoVerify_;
+    uint32_t on = 0;
+    if (api_get_auto_verify(id_, &on) != 0) throwLibraryError();
+    autoVerify_ = on == 1;
+    return autoVerify_;
+}
+
+std::string LogicalDisk::autoVerifyText() {
+    if (modelCode() == 3) return "-";
+    uint32_t on = 0;
+    if (api_get_auto_verify(id_, &on) != 0) throwLibraryError();
+    return on == 1 ? "ON" : "OFF";
+}
+
+std::string LogicalDisk::cacheText() {
+    uint32_t write = 0;
+    if (!featureLevelAbove36()) {
+        if (api_get_unit_write_cache(id_, &write) != 0) throwLibraryError();
+        return write == 1 ? "ON" : "OFF";
+    }
+    // With a read cache the column names both caches; a part that cannot be
+    // read is left out.
+    std::string text;
+    uint32_t read = 0;
+    if (api_get_read_cache_policy(id_, &read) == 0) text = read == 1 ? "Rb" : read == 2 ? "Ri" : "";
+    if (api_get_unit_write_cache(id_, &write) == 0 && write == 1) text += "W";
+    return text.empty() ? "OFF" : text;
+}
+
+int LogicalDisk::parityCount() {
+    throwCode(25);
 }

@@ -1,10 +1,17 @@
-// A unit (array) of a controller: one class per RAID type.
+// A unit (array) of a controller. One class per unit type (unit_kinds.h)
+// fills in or refuses what differs between the types; this base holds the
+// command entry, the displays and the facts every type shares.
+//
+// A loaded unit asks the library for every fact it shows; its policy fields
+// only cache what a caller asked for with `cached`.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/console/object.h"
 
@@ -16,6 +23,7 @@ public:
                 std::string typeName, bool redundant);
     ~LogicalDisk() override = default;
 
+    // The command entry: the action word and its arguments.
     int command(std::istringstream& words) override;
 
     const std::string& name() const { return name_; }
@@ -23,21 +31,107 @@ public:
     uint64_t id() const { return id_; }
     int typeCode() const { return typeCode_; }
     const std::string& typeName() const { return typeName_; }
+    bool redundant() const { return redundant_; }
     Controller* controller() const { return controller_; }
+    // "/c0/u1".
+    std::string pathText() const;
 
-    // The unit's status name ("OK", "REBUILDING", "VERIFY-PAUSED", ...).
+    // --- Status and progress.
+
+    // The unit's status name; RAID-6 builds it from its subunits.
     virtual std::string statusText();
-    // The status name of this unit or one of its subunits.
+    // The status name of this unit or one of its subunits, paused forms
+    // included.
     std::string statusTextOf(uint64_t id);
-    // Whether the task of `id` is running (not paused).
+    // Whether the background task of `id` runs (is not paused).
     bool isTaskRunning(uint64_t id);
+    // "-" or the percent complete of `id`, as "37%".
+    std::string percentText(uint64_t id);
+    // The %RCmpl (first) and %V/I/M (second) columns of the unit tables.
+    virtual std::pair<std::string, std::string> completionTexts();
+    // The "*" behind the status in the unit's own table.
+    bool needsAttention();
+
+    // --- Sizes, stripe and members.
+
+    // Gigabytes as "931.513"; throws when the size cannot be read.
+    std::string sizeText();
+    std::string sizeTextOf(uint64_t id);
+    std::string volumeSizeText(uint64_t volume);
+    // "64K" for the unit or subunit `id`; "-" when it has no stripe.
+    std::string stripeText(uint64_t id);
+    // The Stripe column: `stripeText` of the unit, "-" for unstriped types.
+    virtual std::string stripeColumn();
+    // The stripe as a code (7 is 64K); 0 for unstriped types.
+    virtual int stripeCode(bool cached);
+    // Drives per RAID-5 group of a RAID-50; 0 for the other types.
+    virtual int groupSize(bool cached);
+    // The member drives' port numbers.
+    std::vector<int> getDrives(bool cached);
+
+    // --- Policies.
+
+    bool getIgnoreEcc(bool cached);
+    virtual std::string ignoreEccText();
+    virtual bool getWriteCache(bool cached);
+    bool getAutoVerify(bool cached);
+    std::string autoVerifyText();
+    // The Cache column: "RiW", "RbW", "Ri", "W", "ON" or "OFF".
+    virtual std::string cacheText();
+    // The "durasafe" attribute of show.
+    virtual void showDurasafe();
+    // RAID-6: the number of parity drives; the other types refuse.
+    virtual int parityCount();
+
+    // --- Displays.
 
     // One row of the controller's unit table.
     virtual void printTableRow();
+    // The unit's own table: its row, and those of its subunits, drives and
+    // volumes as its type has them.
+    virtual void printTable(bool withHeader);
     // The older info command addressed to this unit.
     virtual void infoCommand(std::istringstream& words);
 
 protected:
+    int modelCode() const;
+    // JBOD, SPARE and SINGLE: one drive and no subunits.
+    bool isSingleDrive() const;
+
+    // --- The unit table (unit_table.cpp).
+    void printTableHeader();
+    // The unit's own row; `port` and `stripe` differ between the variants.
+    void printUnitRow(const std::string& port, const std::string& stripe, const std::string& size,
+                      bool withMarker);
+    void printSingleLevel(bool withHeader);
+    void printTwoLevel(bool withHeader);
+    // `groupStripes`: the subunit rows show their stripe (RAID-50).
+    void printThreeLevel(bool withHeader, bool groupStripes);
+    void printVolumeRows();
+    // "p3" or "-" and the status with the WARNING rule, for a row of the
+    // member `id` that stands for one drive.
+    std::string drivePortCell(uint64_t id, int& port);
+    std::string driveStatusCell(uint64_t id, int port);
+
+    // --- Show (unit_show.cpp).
+    void showCommand(std::istringstream& words);
+    void showAttribute(const std::string& word);
+    std::string showAllList();
+    void showTaskStatus(bool rebuild);
+    void showInitializeStatus();
+    // Prints `lead` and runs `value`, which prints the rest of the line; a
+    // failure inside is reported on the error stream and the show goes on.
+    template <typename F>
+    void showGuarded(const std::string& lead, F value);
+
+    // --- The older info forms (unit_info.cpp).
+    void printOldBlock();
+
+    // Whether the controller's firmware feature level is above 35 or 36; a
+    // failed query counts as no.
+    bool featureLevelAbove35() const;
+    bool featureLevelAbove36() const;
+
     Controller* controller_;
     std::string name_;
     unsigned number_;
@@ -45,6 +139,12 @@ protected:
     int typeCode_;
     std::string typeName_;
     bool redundant_;
+    int stripeCode_ = 0;
+    int group_ = 0;
+    std::vector<int> drives_;
+    bool writeCache_ = true;
+    bool autoVerify_ = false;
+    bool ignoreEcc_ = false;
 };
 
 // The loaded unit of the class that `typeCode` names; null for a type code

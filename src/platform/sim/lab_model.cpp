@@ -73,6 +73,11 @@ int portCount(const LabJson& controller) {
     return static_cast<int>(number(controller, "ports", factsOf(controller).ports));
 }
 
+int phyCount(const LabJson& controller) {
+    int f = family(controller);
+    return f == 8 ? 8 : f == 7 ? portCount(controller) : 0;
+}
+
 const LabJson* driveAt(const LabJson& controller, int port) {
     return findIn(controller, "drives", "port", port);
 }

@@ -17,6 +17,9 @@ int deviceKind(const LabJson& controller);
 uint32_t architecture(const LabJson& controller);
 uint32_t hostBus(const LabJson& controller);
 int portCount(const LabJson& controller);
+// The phys: 8 on the newest generation, one per port on family 7 (which
+// numbers its phys as its ports), none before.
+int phyCount(const LabJson& controller);
 
 // The drive on `port`, or null when the port is empty.
 const LabJson* driveAt(const LabJson& controller, int port);

@@ -1,8 +1,12 @@
 #include "platform/sim/lab_params.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_statistics.h"
+#include "platform/sim/lab_units.h"
 
 namespace lab {
 
@@ -37,7 +41,7 @@ void infoWordOf(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, number(at.controller, "info_word", family(at.controller) >= 7 ? 2 : 0));
 }
 void phyCountOf(const ParamContext& at, uint8_t* out, size_t size) {
-    putNumber(out, size, number(at.controller, "phys", family(at.controller) == 8 ? 8 : 0));
+    putNumber(out, size, phyCount(at.controller));
 }
 
 void driveCountOf(const ParamContext& at, uint8_t* out, size_t size) {
@@ -45,11 +49,16 @@ void driveCountOf(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, it != at.controller.end() && it->is_array() ? it->size() : 0);
 }
 
-// One status byte per port: 0 for an empty port.
+// One status byte per port: 0 for an empty port. One pass over the drives:
+// the drive table asks for this map once per port.
 void driveStatusMap(const ParamContext& at, uint8_t* out, size_t size) {
-    int ports = portCount(at.controller);
-    for (int p = 0; p < ports && static_cast<size_t>(p) < size; ++p)
-        if (const LabJson* d = driveAt(at.controller, p)) out[p] = static_cast<uint8_t>(driveStatusByte(text(*d, "status", "ok")));
+    auto drives = at.controller.find("drives");
+    if (drives == at.controller.end() || !drives->is_array()) return;
+    uint64_t ports = static_cast<uint64_t>(portCount(at.controller));
+    for (const LabJson& d : *drives) {
+        uint64_t p = number(d, "port", UINT64_MAX);
+        if (p < ports && p < size) out[p] = static_cast<uint8_t>(driveStatusByte(text(d, "status", "ok")));
+    }
 }
 
 // One byte per unit number: non-zero when the unit exists.
@@ -94,7 +103,38 @@ void phyOfPort(const ParamContext& at, uint8_t* out, size_t size) {
 
 // Unit status flags: 0 means there is no such unit.
 void unitFlags(const ParamContext& at, uint8_t* out, size_t size) {
-    putNumber(out, size, at.object ? number(*at.object, "flags", 0x0C) : 0);
+    putNumber(out, size, at.object ? unitFlagByte(*at.object) : 0);
+}
+
+// The unit descriptor: its element count, element size and elements.
+void elementCount(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, unitElements(at.controller, *at.object).size());
+}
+void elementSize(const ParamContext&, uint8_t* out, size_t size) {
+    putNumber(out, size, kElementSize);
+}
+void elements(const ParamContext& at, uint8_t* out, size_t size) {
+    std::vector<UnitElement> list = unitElements(at.controller, *at.object);
+    if (!list.empty()) std::memcpy(out, list.data(), std::min(size, list.size() * sizeof(UnitElement)));
+}
+void unitSize(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, unitCapacity(at.controller, *at.object));
+}
+
+void monitorConfig(const ParamContext& at, uint8_t* out, size_t size) {
+    perfMonitorConfig(at.controller, out, size);
+}
+void recentCommandsOf(const ParamContext& at, uint8_t* out, size_t size) {
+    recentCommands(at.controller, *at.object, out, size);
+}
+void pendingIoOf(const ParamContext& at, uint8_t* out, size_t size) {
+    pendingIo(at.controller, out, size);
+}
+void errorLogOf(const ParamContext& at, uint8_t* out, size_t size) {
+    errorLog(at.controller, false, out, size);
+}
+void extendedErrorLogOf(const ParamContext& at, uint8_t* out, size_t size) {
+    errorLog(at.controller, true, out, size);
 }
 
 // Bit 0: read cache off; bit 2: write cache on.
@@ -183,16 +223,16 @@ const Param kParams[] = {
     {0x8008, 2, 1, C, "settings.enclosure_type", 0, RO, false, false},
     {0x8008, 4, 32, C, nullptr, 0, RO, false, false, zeros},
     {0x8009, 2, 2, C, nullptr, 0, RO, false, false, portsOf},
-    {0x8009, 3, 512, C, nullptr, 0, RO, false, false, zeros},
+    {0x8009, 3, 512, C, nullptr, 0, RO, false, false, pendingIoOf},
     {0x8009, 4, 1, C, "settings.perf_monitor", 0, RW, false, false},
-    {0x8009, 5, 28, C, nullptr, 0, RO, false, false, zeros},
+    {0x8009, 5, 28, C, nullptr, 0, RO, false, false, monitorConfig},
     {0x800A, 5, 1, C, "settings.lba_reordering", 1, RW, false, false},
     {0x8080, 2, 1, Y, "link_supported", 3, RO, false, false},
     {0x8080, 3, 1, Y, "link_speed", 2, RO, false, false},
     {0x8080, 4, 1, Y, "link_limit", 0, RW, false, false},
     {0x8080, 5, 1, Y, "device_type", 0, RO, false, false},
     {0x8080, 6, 8, Y, "sas_address", 0, RO, false, false},
-    {0x8100, 2, 0, S, nullptr, 0, RO, false, true, zeros},
+    {0x8100, 2, 0, S, nullptr, 0, RO, false, true, recentCommandsOf},
     {0x8100, 3, 168, S, nullptr, 0, RW, false, true, zeros},
     {0x8100, 4, 168, S, nullptr, 0, RW, false, true, zeros},
     {0x8100, 5, 0, S, nullptr, 0, RW, false, true, zeros},
@@ -228,15 +268,17 @@ const Param kParams[] = {
     {0x8200, 33, 2, P, "spindle_speed", 7200, RO, false, true},
     {0x8300, 3, 1, U, nullptr, 0, RO, false, false, unitFlags},
     {0x8300, 7, 1, U, "settings.old_cache_flags", 1, RW, false, true},
-    {0x8300, 9, 2, U, nullptr, 0, RO, false, true, zeros},
-    {0x8300, 10, 1, U, nullptr, 0, RO, false, true, zeros},
-    {0x8300, 11, 0, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 9, 2, U, nullptr, 0, RO, false, true, elementCount},
+    {0x8300, 10, 1, U, nullptr, 0, RO, false, true, elementSize},
+    {0x8300, 11, 0, U, nullptr, 0, RO, false, true, elements},
+    {0x8300, 12, 8, U, nullptr, 0, RO, false, true, unitSize},
     {0x8300, 13, 1, U, nullptr, 0, RW, false, true, unitCacheFlags, setUnitCacheFlags},
     {0x8300, 14, 1, U, "settings.auto_verify", 1, RW, false, true},
     {0x8300, 15, 1, U, "settings.ignore_ecc", 0, RW, false, true},
     {0x8300, 16, 1, U, "settings.volumes", 1, RO, false, true},
     {0x8300, 17, 21, U, "name", 0, RW, true, true},
     {0x8300, 18, 20, U, nullptr, 0, RO, false, true, unitSerial},
+    {0x8300, 19, 8, U, nullptr, 0, RO, false, true, zeros},
     {0x8300, 20, 1, U, "settings.queuing", 1, RW, false, true},
     {0x8300, 21, 1, U, "settings.durasafe", 1, RW, false, true},
     {0x8300, 22, 2, U, "settings.durasafe_low", 0, RW, false, true},
@@ -263,9 +305,9 @@ const Param kParams[] = {
     {0x8403, 7, 1, C, "settings.spinups", 1, RW, false, false},
     {0x8403, 8, 1, C, "settings.stagger", 2, RW, false, false},
     {0x8403, 10, 1, C, "settings.av_mode", 0, RW, false, false},
-    {0x8403, 13, 0, C, nullptr, 0, RO, false, false, zeros},
-    {0x8403, 14, 0, C, nullptr, 0, RO, false, false, zeros},
-    {0x8403, 15, 2, C, "settings.error_log_size", 0, RO, false, false},
+    {0x8403, 13, 0, C, nullptr, 0, RO, false, false, errorLogOf},
+    {0x8403, 14, 0, C, nullptr, 0, RO, false, false, extendedErrorLogOf},
+    {0x8403, 15, 2, C, "settings.error_log_size", 8192, RO, false, false},
     {0x8403, 17, 1, C, "settings.jbod_export", 0, RW, false, false},
     {0x8403, 18, 1, C, "settings.cache_on_degrade", 0, RW, false, false},
     {0x8403, 21, 8, C, "settings.coercion", 5000000000ull, RW, false, false},
@@ -324,6 +366,13 @@ const Param kParams[] = {
     {0x8410, 4, 4, L, nullptr, 0, RW, false, false, verifySlot, setVerifySlot},
 };
 
+// Parameters whose size differs on the oldest series: its unit map has a
+// byte for each of its 16 units.
+struct OldestSize {
+    uint16_t table, param, size;
+};
+const OldestSize kOldestSizes[] = {{0x8003, 3, 16}};
+
 struct TableRange {
     uint16_t first, last;  // wire ids
     Scope scope;
@@ -375,6 +424,13 @@ const Param* findParam(uint16_t wireTable, uint16_t param, int& objectNumber, bo
         if (p.param == param) return &p;
     }
     return nullptr;
+}
+
+size_t paramSize(const Param& param, bool oldest) {
+    if (oldest)
+        for (const OldestSize& o : kOldestSizes)
+            if (o.table == param.table && o.param == param.param) return o.size;
+    return param.size;
 }
 
 void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t size) {

@@ -53,6 +53,9 @@ struct Param {
 // such table (`tableKnown` false) or no such parameter in it.
 const Param* findParam(uint16_t wireTable, uint16_t param, int& objectNumber, bool& tableKnown);
 
+// The parameter's size on the series asked (0: any size).
+size_t paramSize(const Param& param, bool oldest);
+
 // Reads `param` into `out` (`size` bytes, zero filled first).
 void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t size);
 // Stores `value` as the new value of `param`.

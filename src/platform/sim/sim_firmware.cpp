@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ata_command.h"
 #include "platform/driver_interface.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_params.h"
+#include "platform/sim/lab_smart.h"
+#include "platform/sim/lab_statistics.h"
 
 namespace {
 
@@ -19,11 +22,15 @@ enum : uint16_t {
     kInvalidForPort = 0x010E,
     kSizeMismatch = 0x010F,
     kListLengthError = 0x01D1,
+    kDriveAborted = 0x020A,
     kNotChangeable = 0x01D2,
     kBbuNotPresent = 0x0382,
     kDeviceNotDetected = 0x0240,
     kOldUnsupportedOpcode = 0x00D2,
 };
+
+// The oldest series' opcode that reads the controller's error log.
+constexpr uint8_t kOpErrorLogOld = 0x19;
 
 struct Address {
     const lab::Param* param = nullptr;
@@ -69,8 +76,7 @@ int objectLimit(const LabJson& controller, lab::Scope scope) {
     switch (scope) {
     case lab::Scope::Port:
     case lab::Scope::PortStats: return lab::portCount(controller);
-    case lab::Scope::Phy:
-        return static_cast<int>(lab::number(controller, "phys", lab::family(controller) == 8 ? 8 : 0));
+    case lab::Scope::Phy: return lab::phyCount(controller);
     case lab::Scope::Unit: return 32;
     case lab::Scope::Slot: return 7;
     default: return 1;
@@ -105,6 +111,10 @@ bool SimFirmware::execute(ByteView packet, ByteView data) {
     case kOpSetParameter: return setParameter(data);
     case kOpDriverInfoOld:
         if (oldest_) return driverVersion();
+        break;
+    case kOpAtaPassThrough: return ataPassThrough(data);
+    case kOpErrorLogOld:
+        if (oldest_) return errorLog(data);
         break;
     default: break;
     }
@@ -148,7 +158,8 @@ bool SimFirmware::getParameter(ByteView data) {
     if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
         return fail(kNoSuchTable, where(a));
     if (!a.param) return fail(kNoSuchParameter, where(a));
-    if (a.param->size != 0 && a.size != a.param->size) return fail(kSizeMismatch, where(a));
+    size_t expected = lab::paramSize(*a.param, oldest_);
+    if (expected != 0 && a.size != expected) return fail(kSizeMismatch, where(a));
     size_t header = oldest_ ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
     if (data.size() < header + a.size) return fail(kListLengthError, where(a));
     const LabJson* object = objectOf(c, a.param->scope, a.number);
@@ -172,7 +183,8 @@ bool SimFirmware::setParameter(ByteView data) {
     if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
         return fail(kNoSuchTable, where(a));
     if (!a.param) return fail(kNoSuchParameter, where(a));
-    if (a.param->size != 0 && a.size != a.param->size) return fail(kSizeMismatch, where(a));
+    size_t expected = lab::paramSize(*a.param, oldest_);
+    if (expected != 0 && a.size != expected) return fail(kSizeMismatch, where(a));
     if (!a.param->writable) return fail(kNotChangeable, where(a));
     size_t header = oldest_ ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
     if (data.size() < header + a.size) return fail(kListLengthError, where(a));
@@ -201,5 +213,39 @@ bool SimFirmware::setParameter(ByteView data) {
         lab::writeParam(param, at, value.data(), value.size());
         return fresh != before;
     });
+    return true;
+}
+
+// The ATA pass-through reaches SATA drives only; of the ATA commands the
+// lab's drives answer SMART READ DATA and abort every other one, as a drive
+// does with a command it does not support.
+bool SimFirmware::ataPassThrough(ByteView data) {
+    ByteView block = packet_.sub(oldest_ ? 0 : 128, kPacketSize - 128);
+    uint8_t port = block.u8(kAtaPort);
+    char where[32];
+    std::snprintf(where, sizeof where, "(port %u)", port);
+    const LabJson* drive = port < lab::portCount(controller()) ? lab::driveAt(controller(), port) : nullptr;
+    if (!drive || lab::text(*drive, "interface", "sata") != "sata") return fail(kInvalidForPort, where);
+    size_t r = kAtaRegisters;
+    bool smartRead = block.u8(r + 11) == kAtaSmart && block.u16(r) == kSmartReadData &&
+                     block.u16(r + 6) == kSmartSignatureMid && block.u16(r + 8) == kSmartSignatureHigh;
+    if (!smartRead) {
+        block.setU16(r, kAtaAborted);
+        block.setU8(r + 11, kAtaReady | kAtaError);
+        return fail(kDriveAborted, where);
+    }
+    if (data.size() < kAtaSector) return fail(kListLengthError, where);
+    uint8_t sector[kAtaSector];
+    lab::smartSector(*drive, sector);
+    data.copyIn(0, sector, sizeof sector);
+    block.setU16(r, 0);
+    block.setU8(r + 11, kAtaReady);
+    return true;
+}
+
+bool SimFirmware::errorLog(ByteView data) {
+    std::vector<uint8_t> log(data.size());
+    lab::errorLog(controller(), false, log.data(), log.size());
+    data.copyIn(0, log.data(), log.size());
     return true;
 }

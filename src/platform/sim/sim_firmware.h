@@ -24,6 +24,8 @@ private:
     bool getParameter(ByteView data);
     bool setParameter(ByteView data);
     bool driverVersion();
+    bool ataPassThrough(ByteView data);
+    bool errorLog(ByteView data);
     bool fail(uint16_t code, const std::string& description);
     const LabJson& controller() const { return state_; }
 

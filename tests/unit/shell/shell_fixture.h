@@ -5,11 +5,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "errors/vx_exception.h"
 #include "fakes.h"
+#include "platform/sim/sim_driver.h"
 #include "shell/shell.h"
 
 class ShellFixture : public ::testing::Test {
@@ -19,11 +21,17 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         host.folder = pattern;
         std::filesystem::create_directories(host.folder + "/Qelt");
+        // A lab without controllers unless a test brings its own.
+        std::ofstream(host.folder + "/lab.json") << "{\"controllers\": []}";
+        setenv("VX_SIM_STATE", (host.folder + "/lab.json").c_str(), 1);
+        simDriver().reset();
         setPlatform(&host);
     }
     void TearDown() override {
         shell.reset();
         setPlatform(nullptr);
+        simDriver().reset();
+        unsetenv("VX_SIM_STATE");
         std::filesystem::remove_all(host.folder);
     }
     Shell& makeShell(const std::string& input = "") {

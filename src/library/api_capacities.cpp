@@ -1,0 +1,119 @@
+// What a controller can hold and what it holds: ports, drives, phys and
+// their limits, the host bus, the drive connections, the I/O counters and
+// the controller's error logs.
+#include <cstring>
+
+#include "library/api.h"
+#include "library/ids.h"
+#include "library/last_error.h"
+#include "library/parameters.h"
+#include "library/transport.h"
+#include "platform/bytes.h"
+#include "platform/driver_interface.h"
+
+namespace {
+
+constexpr uint16_t kSettings = 0x0403;
+
+template <typename T>
+int number(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, T* out) {
+    uint64_t value = 0;
+    if (getNumber(id, families, table, param, size, value) != 0) return -1;
+    if (out) *out = static_cast<T>(value);
+    return 0;
+}
+
+// The newest generation keeps its limits in the settings table; the
+// others have as many of everything as they have ports.
+int limit(uint64_t id, uint16_t param, uint32_t* count) {
+    int family = 0;
+    if (api_get_controller_family(id, &family) != 0) return -1;
+    if (family == 8) return number(id, kAllFamilies, kSettings, param, 2, count);
+    return api_get_port_count(id, count);
+}
+
+constexpr size_t kLogSize = 32768;
+constexpr uint64_t kDefaultLogSize = 8192;
+
+int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
+    std::memset(log, 0, sizeof log);
+    return withController(id, kAllFamilies, [&](Device& device, int family) {
+        if (family == 3) {
+            uint8_t packet[kOldPacketSize] = {};
+            packet[0] = 0x59;
+            packet[1] = 2;
+            packet[6] = 2;
+            return sendOldest(device, packet, log, sizeof log);
+        }
+        uint8_t bytes[2] = {};
+        uint64_t size = kDefaultLogSize;
+        if (readParameter(device, false, kSettings, 15, 2, bytes, sizeof bytes) == 0)
+            size = ByteView(bytes, sizeof bytes).u16(0);
+        if (size > sizeof log) size = sizeof log;
+        return readParameter(device, false, kSettings, param, size, log, sizeof log);
+    });
+}
+
+}  // namespace
+
+int api_get_port_count(uint64_t id, uint32_t* count) { return number(id, kAllFamilies, kSettings, 3, 1, count); }
+int api_get_max_ports(uint64_t id, uint32_t* count) { return api_get_port_count(id, count); }
+int api_get_drive_count(uint64_t id, uint32_t* count) { return number(id, kAllFamilies, 0x0002, 2, 2, count); }
+int api_get_phy_limit(uint64_t id, uint32_t* count) { return limit(id, 39, count); }
+int api_get_max_phys(uint64_t id, uint32_t* count) { return limit(id, 39, count); }
+int api_get_vport_limit(uint64_t id, uint32_t* count) { return limit(id, 41, count); }
+int api_get_max_unit_drives(uint64_t id, uint32_t* count) { return limit(id, 40, count); }
+
+// Phys are counted by the newest generation, and by the generation before
+// it once its firmware passed feature level 35.
+int api_get_phy_count(uint64_t id, uint32_t* count) {
+    return withController(id, kFamily7 | kFamily8, [&](Device& device, int family) {
+        if (family == 7) {
+            uint8_t level[4] = {};
+            if (readParameter(device, false, 0x0402, 11, 4, level, sizeof level) != 0) return -1;
+            if (ByteView(level, sizeof level).u32(0) <= 35) {
+                last_error::startRequest();
+                return last_error::api(2);
+            }
+        }
+        uint8_t phys = 0;
+        if (readParameter(device, false, 0x0001, 2, 1, &phys, 1) != 0) return -1;
+        if (count) *count = phys;
+        return 0;
+    });
+}
+
+int api_get_controller_bus_info(uint64_t id, uint32_t* flags) {
+    return number(id, kTenorB, kSettings, 26, 4, flags);
+}
+
+// The connected drive ports of every drive the presence map shows.
+int api_get_total_drive_connections(uint64_t id, uint32_t* total) {
+    if (total) *total = 0;
+    return withController(id, kAllFamilies, [&](Device& device, int family) {
+        uint8_t map[128] = {};
+        if (readParameter(device, family == 3, 0x0002, 3, sizeof map, map, sizeof map) != 0) return -1;
+        uint32_t sum = 0;
+        for (size_t port = 0; port < sizeof map; ++port) {
+            if (!map[port]) continue;
+            uint8_t connections = 0;
+            uint16_t table = static_cast<uint16_t>(0x0200 + port);
+            if (readParameter(device, family == 3, table, 26, 1, &connections, 1) != 0) return -1;
+            sum += connections;
+        }
+        if (total) *total = sum;
+        return 0;
+    });
+}
+
+int api_get_error_log(uint64_t id, uint8_t (&log)[32768]) { return errorLog(id, 13, log); }
+int api_get_error_log_ext(uint64_t id, uint8_t (&log)[32768]) { return errorLog(id, 14, log); }
+
+int api_get_io_stats(uint64_t id, uint16_t (&counters)[256]) {
+    std::memset(counters, 0, sizeof counters);
+    uint8_t bytes[512] = {};
+    if (getParameter(id, kTenorB, 0x0009, 3, sizeof bytes, bytes, sizeof bytes) != 0) return -1;
+    ByteView view(bytes, sizeof bytes);
+    for (size_t i = 0; i < 256; ++i) counters[i] = view.u16(2 * i);
+    return 0;
+}

@@ -1,0 +1,166 @@
+// Unit task state, volumes and serial numbers, the port's slot and I/O
+// figures, and the battery test.
+#include <cstring>
+#include <vector>
+
+#include "library/api.h"
+#include "library/api_config.h"
+#include "library/descriptor.h"
+#include "library/ids.h"
+#include "library/last_error.h"
+#include "library/parameters.h"
+#include "library/transport.h"
+#include "platform/driver_interface.h"
+
+namespace {
+
+int refuse(uint32_t code) {
+    last_error::startRequest();
+    return last_error::api(code);
+}
+
+// The unit's own table; an id of another kind is not a unit.
+bool unitTable(uint64_t unit, uint16_t& table) {
+    if (ids::byteOf(unit, 0) != ids::kUnit) {
+        refuse(9);
+        return false;
+    }
+    table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+    return true;
+}
+
+// A bit of the unit's flag byte: 0x04 its tasks may run, 0x08 initialized.
+int flagBit(uint64_t unit, uint8_t bit, uint32_t* out) {
+    uint8_t flags = 0;
+    if (api_get_unit_flags(unit, &flags) != 0) return -1;
+    if (out) *out = (flags & bit) ? 1 : 0;
+    return 0;
+}
+
+// Volumes are named by their unit's id with the volume index in byte 5 and
+// a depth byte no unit uses.
+constexpr uint8_t kVolumeDepth = 0x80;
+
+}  // namespace
+
+// A top-level unit runs its tasks unless they are paused; a subunit or a
+// member entry tells by the task flag of its own progress field.
+int api_get_unit_task_running(uint64_t unit, uint32_t* running) {
+    if (ids::byteOf(unit, 0) == ids::kUnit && ids::byteOf(unit, 3) == 1) return flagBit(unit, 0x04, running);
+    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+        if (m.index == ElementMatch::kNone) return refuse(34);
+        if (running) *running = (d.at(m.index).progress & 0x8000) ? 1 : 0;
+        return 0;
+    });
+}
+
+int api_get_unit_initialized(uint64_t unit, uint32_t* initialized) {
+    return flagBit(unit, 0x08, initialized);
+}
+
+int api_get_unit_serial_number(uint64_t unit, char (&serial)[32]) {
+    std::memset(serial, 0, sizeof serial);
+    uint16_t table = 0;
+    if (!unitTable(unit, table)) return -1;
+    return getParameterText(unit, kNewer, table, 18, 20, serial, sizeof serial, false);
+}
+
+int api_get_unit_volume_count(uint64_t unit, uint32_t* count) {
+    uint16_t table = 0;
+    if (!unitTable(unit, table)) return -1;
+    uint64_t value = 0;
+    if (getNumber(unit, kNewer, table, 16, 1, value) != 0) return -1;
+    if (count) *count = static_cast<uint32_t>(value);
+    return 0;
+}
+
+int api_get_unit_volume_list(uint64_t unit, api_id_list* list) {
+    if (list) std::memset(list, 0xFF, sizeof *list), list->count = 0;
+    uint32_t count = 0;
+    if (api_get_unit_volume_count(unit, &count) != 0) return -1;
+    for (uint32_t i = 0; i < count && i < 128 && list; ++i)
+        list->ids[list->count++] = ids::withByte(ids::withByte(unit, 3, kVolumeDepth), 5, static_cast<uint8_t>(i));
+    return 0;
+}
+
+// The volume table holds 20 bytes per volume, the size in blocks first.
+int api_get_unit_volume_sizes(uint64_t volume, uint64_t* blocks) {
+    if (ids::byteOf(volume, 3) != kVolumeDepth) return refuse(9);
+    uint16_t table = 0;
+    if (!unitTable(volume, table)) return -1;
+    uint32_t count = 0;
+    if (api_get_unit_volume_count(volume, &count) != 0) return -1;
+    uint8_t index = ids::byteOf(volume, 5);
+    if (index >= count) return refuse(9);
+    std::vector<uint8_t> entries(count * 20);
+    if (getParameter(volume, kNewer, table, 25, entries.size(), entries.data(), entries.size()) != 0) return -1;
+    uint64_t size = 0;
+    std::memcpy(&size, &entries[index * 20], sizeof size);
+    if (blocks) *blocks = size;
+    return 0;
+}
+
+// Locate indicators are driven through the enclosure services of the
+// drive's slot, which this controller model does not offer yet.
+int api_get_unit_identify(uint64_t unit, uint32_t* on) {
+    if (on) *on = 0;
+    if (dispatchFamily(unit, kTenorB) < 0) return -1;
+    return refuse(2);
+}
+
+int api_get_port_identify(uint64_t port, uint32_t* on) {
+    if (on) *on = 0;
+    if (dispatchFamily(port, kTenorB) < 0) return -1;
+    return refuse(2);
+}
+
+int api_identify_port(uint64_t port, uint32_t) {
+    if (dispatchFamily(port, kTenorB) < 0) return -1;
+    return refuse(2);
+}
+
+// The enclosure and slot of a port (port parameters 30 and 31); a port in
+// no slot gives a slot id without an enclosure.
+int api_get_port_slot(uint64_t port, uint64_t* slot) {
+    uint64_t enclosure = 0xFF, index = 0xFF;
+    uint16_t table = static_cast<uint16_t>(0x0200 + ids::byteOf(port, 2));
+    if (getNumber(port, kTenorB, table, 30, 1, enclosure) != 0) return -1;
+    if (getNumber(port, kTenorB, table, 31, 1, index) != 0) return -1;
+    uint64_t id = ids::withByte(ids::withByte(ids::kBlank, 0, ids::kSlot), 1, ids::controllerOf(port));
+    if (enclosure != 0xFF && index != 0xFF) {
+        id = ids::withByte(id, 4, static_cast<uint8_t>(0x40 + enclosure));
+        id = ids::withByte(id, 2, static_cast<uint8_t>(index));
+    }
+    if (slot) *slot = id;
+    return 0;
+}
+
+// The port's entry of the controller's port data: its pending I/O count.
+int api_get_port_slot_number(uint64_t port, uint16_t (&values)[8]) {
+    std::memset(values, 0, sizeof values);
+    uint64_t controller = ids::withByte(ids::withByte(ids::kBlank, 0, ids::kController), 1, ids::controllerOf(port));
+    uint16_t counters[256] = {};
+    if (api_get_io_stats(controller, counters) != 0) return -1;
+    values[0] = counters[(ids::byteOf(port, 2) + 1) & 0xFF];
+    return 0;
+}
+
+// Taking a drive out of the configuration follows the unit configuration
+// rules, which arrive with unit configuration.
+int api_remove_drive(uint64_t drive) {
+    if (dispatchFamily(drive, kAllFamilies) < 0) return -1;
+    return refuse(2);
+}
+
+// The battery test (opcode 0x1E on the newer series) needs a battery.
+int api_start_bbu_test(uint64_t controller) {
+    uint32_t present = 0;
+    if (api_get_bbu_battery_present(controller, &present) != 0) return -1;
+    if (!present) return refuse(75);
+    return withController(controller, kNewer, [](Device& device, int) {
+        uint8_t packet[kPacketSize] = {};
+        packet[128] = 0x1E;
+        packet[129] = 2;
+        return sendNewer(device, kRequestPassThrough, packet, nullptr, 0);
+    });
+}

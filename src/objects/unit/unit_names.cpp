@@ -1,0 +1,126 @@
+#include "objects/unit/unit_names.h"
+
+namespace {
+
+struct TypeNames {
+    int code;
+    const char* object;  // "" where no unit class stands for the code
+    const char* table;
+};
+
+const TypeNames kTypeNames[] = {
+    {0, "RAID-0", "RAID-0"},   {1, "", "RAID-1"},         {2, "RAID-1", "RAID-1"},   {5, "RAID-5", "RAID-5"},
+    {6, "RAID-10", "RAID-10"}, {7, "RAID-6", "RAID-6"},   {8, "RAID-50", "RAID-50"}, {11, "SINGLE", "SINGLE"},
+    {12, "", "DISK"},          {13, "SPARE", "SPARE"},    {14, "", "SUBUNIT"},       {15, "JBOD", "JBOD"},
+    {32, "Migrator", "UNKNOWN"}, {64, "UNKNOWN", "DEAD"},
+};
+
+const TypeNames* typeNamesOf(int code) {
+    for (const TypeNames& t : kTypeNames)
+        if (t.code == code) return &t;
+    return nullptr;
+}
+
+struct StatusNames {
+    uint8_t status;
+    const char* name;
+    const char* paused;  // only the busy states have one
+};
+
+const StatusNames kStatusNames[] = {
+    {255, "OK", nullptr},
+    {251, "VERIFYING", "VERIFY-PAUSED"},
+    {247, "INITIALIZING", "INIT-PAUSED"},
+    {239, "DEGRADED", nullptr},
+    {223, "REBUILDING", "REBUILD-PAUSED"},
+    {191, "RECOVERY", nullptr},
+    {175, "MIGRATING", "MIGRATE-PAUSED"},
+    {0, "INOPERABLE", nullptr},
+};
+
+const StatusNames* statusNamesOf(uint8_t status) {
+    for (const StatusNames& s : kStatusNames)
+        if (s.status == status) return &s;
+    return nullptr;
+}
+
+struct CompoundFlagOf {
+    uint8_t status;
+    unsigned flag;
+};
+
+const CompoundFlagOf kCompoundFlags[] = {
+    {251, kCompoundVerify},  {247, kCompoundInitialize}, {223, kCompoundRebuild},
+    {175, kCompoundMigrate}, {239, kCompoundDegraded},   {0, kCompoundInoperable},
+};
+
+struct CompoundRow {
+    unsigned flags;  // every one of them must be present
+    const char* name;
+};
+
+// The first row whose flags are all present wins; the last row takes any.
+const CompoundRow kCompoundRows[] = {
+    {kCompoundVerify | kCompoundRebuild | kCompoundDegraded, "DGRD-RBLD-VRFY"},
+    {kCompoundInitialize | kCompoundRebuild | kCompoundDegraded, "DGRD-RBLD-INIT"},
+    {kCompoundRebuild | kCompoundMigrate | kCompoundDegraded, "DGRD-RBLD-MGRT"},
+    {kCompoundVerify | kCompoundRebuild, "REBUILD-VERIFY"},
+    {kCompoundVerify | kCompoundDegraded, "DEGRADED-VRFY"},
+    {kCompoundRebuild | kCompoundDegraded, "DEGRADED-RBLD"},
+    {kCompoundInitialize | kCompoundRebuild, "REBUILD-INIT"},
+    {kCompoundInitialize | kCompoundDegraded, "DEGRADED-INIT"},
+    {kCompoundMigrate | kCompoundDegraded, "DEGRADED-MGRT"},
+    {kCompoundRebuild | kCompoundMigrate, "REBUILD-MGRT"},
+    {kCompoundInoperable, "INOPERABLE"},
+    {kCompoundVerify, "VERIFYING"},
+    {kCompoundInitialize, "INITIALIZING"},
+    {kCompoundRebuild, "REBUILDING"},
+    {kCompoundMigrate, "MIGRATING"},
+    {kCompoundDegraded, "DEGRADED"},
+    {0, "OK"},
+};
+
+}  // namespace
+
+const char* unitObjectTypeName(int typeCode) {
+    const TypeNames* t = typeNamesOf(typeCode);
+    return t ? t->object : "";
+}
+
+const char* unitTableTypeName(int typeCode) {
+    const TypeNames* t = typeNamesOf(typeCode);
+    return t ? t->table : "UNKNOWN";
+}
+
+const char* unitStatusText(uint8_t status) {
+    const StatusNames* s = statusNamesOf(status);
+    return s ? s->name : "UNKNOWN";
+}
+
+const char* unitPausedStatusText(uint8_t status) {
+    const StatusNames* s = statusNamesOf(status);
+    return s ? s->paused : nullptr;
+}
+
+bool isBusyStatus(uint8_t status) {
+    return unitPausedStatusText(status) != nullptr;
+}
+
+unsigned compoundFlagOf(uint8_t status) {
+    for (const CompoundFlagOf& f : kCompoundFlags)
+        if (f.status == status) return f.flag;
+    return 0;
+}
+
+const char* compoundStatusText(unsigned flags) {
+    for (const CompoundRow& row : kCompoundRows)
+        if ((flags & row.flags) == row.flags) return row.name;
+    return "OK";
+}
+
+int stripeCodeOfKbytes(uint32_t kbytes) {
+    int code = 4;
+    for (uint32_t size = 8; size <= 1024; size *= 2, ++code)
+        if (size == kbytes) return code;
+    return -1;
+}

@@ -1,0 +1,168 @@
+// The unit's own table (unit, subunit, drive and volume rows) and its row
+// in the controller's unit table.
+#include <ostream>
+
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "library/api_config.h"
+#include "objects/controller/controller.h"
+#include "objects/unit/logical_disk.h"
+#include "objects/unit/unit_names.h"
+#include "shell/console/console.h"
+
+namespace {
+
+// A table cell: the text and blanks up to the width. Unlike attribute
+// values a longer text stays whole, so a status with its marker is never
+// cut ("DGRD-RBLD-VRFY*" fills its cell exactly).
+std::string cell(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// The unit table's eight cells.
+struct Row {
+    std::string unit, type, status, rebuild, other, port, stripe, size;
+};
+
+void printRow(const Row& r) {
+    console().out() << cell(r.unit, 9) << cell(r.type, 10) << cell(r.status, 15) << cell(r.rebuild, 8)
+                    << cell(r.other, 8) << cell(r.port, 6) << cell(r.stripe, 8) << cell(r.size, 10) << "\n";
+}
+
+int typeOf(uint64_t id) {
+    int type = -1;
+    if (api_get_unit_type(id, &type) != 0) throwLibraryError();
+    return type;
+}
+
+api_id_list subunitsOf(uint64_t id) {
+    api_id_list list{};
+    if (api_get_subunit_list(id, &list) != 0) throwLibraryError();
+    return list;
+}
+
+}  // namespace
+
+void LogicalDisk::printTableRow() {
+    auto [rebuild, other] = completionTexts();
+    console().out() << cell(name_, 6) << cell(typeName_, 10) << cell(statusText(), 15) << cell(rebuild, 8)
+                    << cell(other, 8) << cell(stripeColumn(), 8) << cell(sizeText(), 10) << cell(cacheText(), 7)
+                    << cell(autoVerifyText(), 7) << "\n";
+}
+
+void LogicalDisk::printTable(bool withHeader) {
+    printSingleLevel(withHeader);
+}
+
+void LogicalDisk::printTableHeader() {
+    const char* port = modelCode() == 8 ? "VPort " : "Port  ";
+    console().out() << "\nUnit     UnitType  Status         %RCmpl  %V/I/M  " << port << "Stripe  Size(GB)\n"
+                    << std::string(72, '-') << "\n";
+}
+
+void LogicalDisk::printUnitRow(const std::string& port, const std::string& stripe, const std::string& size,
+                               bool withMarker) {
+    Row r;
+    r.unit = name_;
+    r.type = typeName_;
+    r.status = statusText();
+    if (withMarker && needsAttention()) r.status += "*";
+    std::tie(r.rebuild, r.other) = completionTexts();
+    r.port = port;
+    r.stripe = stripe;
+    r.size = size;
+    printRow(r);
+}
+
+// The port of the member's first drive: "p3", or "-" when the drive is
+// missing from its port.
+std::string LogicalDisk::drivePortCell(uint64_t id, int& port) {
+    api_id_list drives{};
+    if (api_get_unit_drive_list(id, &drives) != 0) throwLibraryError();
+    uint8_t number = 0xFF;
+    if (drives.count > 0 && api_split_drive_id(drives.ids[0], nullptr, &number) != 0) throwLibraryError();
+    port = number;
+    return number == 0xFF ? "-" : "p" + std::to_string(number);
+}
+
+// A member that reads OK while its drive reports trouble shows WARNING.
+std::string LogicalDisk::driveStatusCell(uint64_t id, int port) {
+    std::string status = statusTextOf(id);
+    if (status != "OK" || port == 0xFF) return status;
+    uint64_t drive = 0;
+    uint8_t driveStatus = 0;
+    if (api_make_drive_id(controller_->index(), static_cast<uint8_t>(port), &drive) != 0 ||
+        api_get_drive_status(drive, &driveStatus) != 0)
+        throwLibraryError();
+    return driveStatus == 255 ? status : "WARNING";
+}
+
+void LogicalDisk::printSingleLevel(bool withHeader) {
+    if (withHeader) printTableHeader();
+    std::string size = sizeText();
+    int port = 0xFF;
+    std::string portCell = drivePortCell(id_, port);
+    printUnitRow(portCell, stripeColumn(), size, true);
+}
+
+void LogicalDisk::printTwoLevel(bool withHeader) {
+    if (withHeader) printTableHeader();
+    printUnitRow("-", stripeColumn(), sizeText(), true);
+    api_id_list subunits = subunitsOf(id_);
+    for (uint32_t k = 0; k < subunits.count; ++k) {
+        uint64_t s = subunits.ids[k];
+        Row r;
+        r.unit = name_ + "-" + std::to_string(k);
+        r.type = unitTableTypeName(typeOf(s));
+        int port = 0xFF;
+        r.port = drivePortCell(s, port);
+        r.status = driveStatusCell(s, port);
+        r.rebuild = percentText(s);
+        r.other = "-";
+        r.stripe = "-";
+        r.size = sizeTextOf(s);
+        printRow(r);
+    }
+    printVolumeRows();
+}
+
+void LogicalDisk::printThreeLevel(bool withHeader, bool groupStripes) {
+    if (withHeader) printTableHeader();
+    printUnitRow("-", groupStripes ? "-" : stripeColumn(), sizeText(), true);
+    api_id_list subunits = subunitsOf(id_);
+    for (uint32_t k = 0; k < subunits.count; ++k) {
+        uint64_t s = subunits.ids[k];
+        std::string prefix = name_ + "-" + std::to_string(k);
+        Row group{prefix, unitTableTypeName(typeOf(s)), statusTextOf(s), percentText(s), "-", "-",
+                  groupStripes ? stripeText(s) : "-", "-"};
+        printRow(group);
+        api_id_list members = subunitsOf(s);
+        for (uint32_t j = 0; j < members.count; ++j) {
+            uint64_t d = members.ids[j];
+            Row r;
+            r.unit = prefix + "-" + std::to_string(j);
+            r.type = unitTableTypeName(typeOf(d));
+            int port = 0xFF;
+            r.port = drivePortCell(d, port);
+            r.status = driveStatusCell(d, port);
+            r.rebuild = percentText(d);
+            r.other = "-";
+            r.stripe = "-";
+            r.size = sizeTextOf(d);
+            printRow(r);
+        }
+    }
+    printVolumeRows();
+}
+
+void LogicalDisk::printVolumeRows() {
+    if (modelCode() <= 4) return;
+    api_id_list volumes{};
+    if (api_get_unit_volume_list(id_, &volumes) != 0) throwLibraryError();
+    // The destination half of a migration has no volume sizes of its own yet.
+    bool destination = name_.rfind("du", 0) == 0;
+    for (uint32_t i = 0; i < volumes.count; ++i) {
+        std::string size = volumeSizeText(volumes.ids[i]);
+        printRow({name_ + "/v" + std::to_string(i), "Volume", "-", "-", "-", "-", "-", destination ? "N/A" : size});
+    }
+}
