@@ -1,6 +1,8 @@
 // Unit task state, volumes and serial numbers, the port's slot and I/O
 // figures, and the battery test.
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "library/api.h"
@@ -145,11 +147,72 @@ int api_get_port_slot_number(uint64_t port, uint16_t (&values)[8]) {
     return 0;
 }
 
-// Taking a drive out of the configuration follows the unit configuration
-// rules, which arrive with unit configuration.
+namespace {
+
+// One firmware command without data on the controller of `id`; the bytes
+// from 131 on are given as (offset, value) pairs.
+int simpleCommand(uint64_t id, uint8_t opcode, std::initializer_list<std::pair<int, uint8_t>> bytes) {
+    return withController(id, kAllFamilies, [&](Device& device, int family) {
+        if (family == 3) {
+            uint8_t packet[kOldPacketSize] = {};
+            packet[0] = opcode;
+            packet[1] = 2;
+            for (auto [at, value] : bytes) packet[at == 131 ? 3 : at - 128] = value;
+            return sendOldest(device, packet, nullptr, 0);
+        }
+        uint8_t packet[kPacketSize] = {};
+        packet[128] = opcode;
+        packet[129] = 2;
+        for (auto [at, value] : bytes) packet[at] = value;
+        return sendNewer(device, kRequestPassThrough, packet, nullptr, 0);
+    });
+}
+
+// Whether a member drive may leave its unit: the unit must be redundant and
+// not need the drive to keep its data.
+int memberMayLeave(const UnitDescriptor& d, const ElementMatch& m) {
+    if (m.index == ElementMatch::kNone || m.parent == ElementMatch::kNone) return refuse(20);
+    UnitElement drive = d.at(m.index), parent = d.at(m.parent);
+    if (drive.type != 12 && drive.type != 14) return refuse(47);
+    auto settled = [](uint8_t s) { return s == 255 || s == 247 || s == 251; };
+    if (parent.type == 7) {
+        UnitElement companion = d.at(m.parent + 1);
+        bool companionSettled = companion.type == 48 && settled(companion.status);
+        if (!settled(parent.status) && !companionSettled && drive.status == 255) return refuse(48);
+        return 0;
+    }
+    if (parent.type != 1 && parent.type != 2 && parent.type != 5) return refuse(48);
+    if (parent.status == 191) return refuse(85);
+    if (settled(parent.status)) return 0;
+    if (drive.status == 251) return refuse(56);
+    if (drive.status == 255) return refuse(48);
+    return 0;
+}
+
+}  // namespace
+
+// Takes a drive out of the configuration: a drive of its own single-drive
+// unit loses that unit first; a member drive only when its unit can spare it.
 int api_remove_drive(uint64_t drive) {
-    if (dispatchFamily(drive, kAllFamilies) < 0) return -1;
-    return refuse(2);
+    uint8_t status = 0;
+    if (api_get_drive_status(drive, &status) != 0) return -1;
+    if (!(status & 0x80)) return refuse(46);
+    uint64_t unit = 0;
+    if (api_get_drive_unit_id(drive, &unit) != 0) return -1;
+    uint8_t number = ids::byteOf(unit, 4);
+    if (number != 0xFF) {
+        int type = -1;
+        if (api_get_unit_type(unit, &type) != 0) return -1;
+        if (type == 12 || type == 13 || type == 14) {
+            if (simpleCommand(unit, 0x15, {{131, number}, {135, 0}}) != 0) return -1;
+        } else if (withElement(drive, kAllFamilies,
+                               [](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+                                   return memberMayLeave(d, m);
+                               }) != 0) {
+            return -1;
+        }
+    }
+    return simpleCommand(drive, 0x0A, {{135, ids::byteOf(drive, 2)}});
 }
 
 // The battery test (opcode 0x1E on the newer series) needs a battery.

@@ -61,6 +61,12 @@ void unitDrives(const UnitDescriptor& d, const ElementMatch& m, uint8_t controll
             }
         }
     }
+    // A member drive's own list is the drive itself, so that a subunit row
+    // can name its port.
+    if (m.parent != kNone && d.at(from).type == kTypeDisk) {
+        if (uint64_t id = unit_ids::drive(controller, d.at(from).port)) add(list, id);
+        return;
+    }
     addDrives(d, from, controller, list);
 }
 

@@ -72,7 +72,7 @@ protected:
     void showText(const char* label, int (*query)(uint64_t, char (&)[N])) const;
     void showCount(const char* label, int (*query)(uint64_t, uint32_t*), const char* unit) const;
     void showNcq() const;
-    void showIoStat() const;
+    void showIoStat();
 
     // --- Changes (port.cpp).
     void setCommand(std::istringstream& words);

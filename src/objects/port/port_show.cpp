@@ -107,7 +107,8 @@ void Port::requireDrive(int minimum) const {
 template <size_t N>
 void Port::showText(const char* label, int (*query)(uint64_t, char (&)[N])) const {
     if (driveStatus() == 0) throwCode(20);
-    char text[N] = "N/A";
+    char text[N] = {};
+    std::snprintf(text, N, "%s", "N/A");
     if (query(id_, text) != 0) throwLibraryError();
     console().out() << path_ << label << text << "\n";
 }
@@ -134,14 +135,14 @@ void Port::showNcq() const {
         out << path_ << (newest ? " Queuing Enabled = Error" : " NCQ Enabled = Error") << libraryMessage() << "\n";
 }
 
-void Port::showIoStat() const {
+void Port::showIoStat() {
     console().out() << "\nObject  Status           Unit   P-IO\n" << std::string(36, '-') << "\n";
     uint16_t values[8] = {};
     if (api_get_port_slot_number(id_, values) != 0) {
         console().out() << "Failed.\n";
         throwLibraryError();
     }
-    const_cast<Port*>(this)->printIoRow(values[0]);
+    printIoRow(values[0]);
 }
 
 void Port::showAttribute(const std::string& word) {
@@ -178,6 +179,8 @@ void Port::showAttribute(const std::string& word) {
              o << "\n" << p.path_ << " Drive SMART Data:\n";
              if (p.driveStatus() == 0) throwCode(20);
              uint8_t data[512] = {};
+             // The command log line of the SMART read joins here with the
+             // logged library operations.
              if (api_get_drive_smart_data(p.id_, data) != 0) throwLibraryError();
              char byte[4];
              for (size_t i = 0; i < sizeof data; ++i) {

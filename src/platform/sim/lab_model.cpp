@@ -78,12 +78,18 @@ int phyCount(const LabJson& controller) {
     return f == 8 ? 8 : f == 7 ? portCount(controller) : 0;
 }
 
+bool present(const LabJson& drive) {
+    return number(drive, "removed", 0) == 0;
+}
+
 const LabJson* driveAt(const LabJson& controller, int port) {
-    return findIn(controller, "drives", "port", port);
+    const LabJson* drive = findIn(controller, "drives", "port", port);
+    return drive && present(*drive) ? drive : nullptr;
 }
 
 LabJson* driveAt(LabJson& controller, int port) {
-    return findIn(controller, "drives", "port", port);
+    LabJson* drive = findIn(controller, "drives", "port", port);
+    return drive && present(*drive) ? drive : nullptr;
 }
 
 const LabJson* unitNumbered(const LabJson& controller, int n) {

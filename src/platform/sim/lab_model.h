@@ -21,6 +21,10 @@ int portCount(const LabJson& controller);
 // numbers its phys as its ports), none before.
 int phyCount(const LabJson& controller);
 
+// Whether a drive of the state is on its port: a drive the firmware took
+// out of the configuration ("removed") is not, until a rescan finds it.
+bool present(const LabJson& drive);
+
 // The drive on `port`, or null when the port is empty.
 const LabJson* driveAt(const LabJson& controller, int port);
 LabJson* driveAt(LabJson& controller, int port);

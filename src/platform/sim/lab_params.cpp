@@ -46,7 +46,10 @@ void phyCountOf(const ParamContext& at, uint8_t* out, size_t size) {
 
 void driveCountOf(const ParamContext& at, uint8_t* out, size_t size) {
     auto it = at.controller.find("drives");
-    putNumber(out, size, it != at.controller.end() && it->is_array() ? it->size() : 0);
+    size_t count = 0;
+    if (it != at.controller.end() && it->is_array())
+        for (const LabJson& d : *it) count += present(d) ? 1 : 0;
+    putNumber(out, size, count);
 }
 
 // One status byte per port: 0 for an empty port. One pass over the drives:
@@ -56,6 +59,7 @@ void driveStatusMap(const ParamContext& at, uint8_t* out, size_t size) {
     if (drives == at.controller.end() || !drives->is_array()) return;
     uint64_t ports = static_cast<uint64_t>(portCount(at.controller));
     for (const LabJson& d : *drives) {
+        if (!present(d)) continue;
         uint64_t p = number(d, "port", UINT64_MAX);
         if (p < ports && p < size) out[p] = static_cast<uint8_t>(driveStatusByte(text(d, "status", "ok")));
     }
@@ -208,6 +212,27 @@ void bbuStatusWord(const ParamContext& at, uint8_t* out, size_t size) {
 
 void zeros(const ParamContext&, uint8_t*, size_t) {}
 
+// The volume table: 20 bytes per volume, its size in blocks first. A unit
+// holds one volume of its whole size unless `volume_sizes` (blocks) splits it.
+std::vector<uint64_t> volumeSizes(const ParamContext& at) {
+    std::vector<uint64_t> sizes;
+    auto it = at.object->find("volume_sizes");
+    if (it != at.object->end() && it->is_array())
+        for (const auto& v : *it)
+            if (v.is_number_unsigned()) sizes.push_back(v.get<uint64_t>());
+    if (sizes.empty()) sizes.push_back(unitCapacity(at.controller, *at.object));
+    return sizes;
+}
+
+void volumeHeader(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, volumeSizes(at).size());
+}
+
+void volumeTable(const ParamContext& at, uint8_t* out, size_t size) {
+    std::vector<uint64_t> sizes = volumeSizes(at);
+    for (size_t i = 0; i < sizes.size() && (i + 1) * 20 <= size; ++i) putNumber(out + i * 20, 8, sizes[i]);
+}
+
 constexpr Scope C = Scope::Controller, P = Scope::Port, S = Scope::PortStats, U = Scope::Unit,
                 Y = Scope::Phy, L = Scope::Slot;
 constexpr bool RO = false, RW = true;
@@ -275,7 +300,7 @@ const Param kParams[] = {
     {0x8300, 13, 1, U, nullptr, 0, RW, false, true, unitCacheFlags, setUnitCacheFlags},
     {0x8300, 14, 1, U, "settings.auto_verify", 1, RW, false, true},
     {0x8300, 15, 1, U, "settings.ignore_ecc", 0, RW, false, true},
-    {0x8300, 16, 1, U, "settings.volumes", 1, RO, false, true},
+    {0x8300, 16, 1, U, nullptr, 0, RO, false, true, volumeHeader},
     {0x8300, 17, 21, U, "name", 0, RW, true, true},
     {0x8300, 18, 20, U, nullptr, 0, RO, false, true, unitSerial},
     {0x8300, 19, 8, U, nullptr, 0, RO, false, true, zeros},
@@ -283,8 +308,8 @@ const Param kParams[] = {
     {0x8300, 21, 1, U, "settings.durasafe", 1, RW, false, true},
     {0x8300, 22, 2, U, "settings.durasafe_low", 0, RW, false, true},
     {0x8300, 23, 2, U, "settings.durasafe_high", 0, RW, false, true},
-    {0x8300, 24, 2, U, nullptr, 0, RO, false, true, zeros},
-    {0x8300, 25, 0, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 24, 2, U, nullptr, 0, RO, false, true, volumeHeader},
+    {0x8300, 25, 0, U, nullptr, 0, RO, false, true, volumeTable},
     {0x8300, 27, 1, U, "settings.write_dpo", 0, RW, false, true},
     {0x8300, 28, 1, U, "settings.quick_resync", 0, RW, false, true},
     {0x8300, 29, 1, U, "settings.read_cache_mode", 0, RW, false, true},

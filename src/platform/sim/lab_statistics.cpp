@@ -83,6 +83,7 @@ void pendingIo(const LabJson& controller, uint8_t* out, size_t size) {
     if (drives == controller.end() || !drives->is_array()) return;
     uint64_t total = 0;
     for (const LabJson& drive : *drives) {
+        if (!present(drive)) continue;
         uint64_t port = number(drive, "port", 0xFFFF);
         uint64_t pending = std::min<uint64_t>(setting(drive, "pending_io", 0), 0xFFFF);
         total += pending;

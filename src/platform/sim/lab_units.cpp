@@ -105,6 +105,7 @@ std::array<const LabJson*, 128> drivesByPort(const LabJson& controller) {
     auto it = controller.find("drives");
     if (it == controller.end() || !it->is_array()) return byPort;
     for (const LabJson& drive : *it) {
+        if (!present(drive)) continue;
         uint64_t port = number(drive, "port", 128);
         if (port < byPort.size()) byPort[port] = &drive;
     }

@@ -113,6 +113,15 @@ bool SimFirmware::execute(ByteView packet, ByteView data) {
         if (oldest_) return driverVersion();
         break;
     case kOpAtaPassThrough: return ataPassThrough(data);
+    case 0x1E:
+        if (!oldest_) return batteryTest();
+        break;
+    case 0x0A:
+        if (!oldest_) return removeDrive();
+        break;
+    case 0x15:
+        if (!oldest_) return deleteUnit();
+        break;
     case kOpErrorLogOld:
         if (oldest_) return errorLog(data);
         break;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/bytes.h"
@@ -26,6 +27,12 @@ private:
     bool driverVersion();
     bool ataPassThrough(ByteView data);
     bool errorLog(ByteView data);
+    // Configuration commands (sim_commands.cpp).
+    bool batteryTest();
+    bool removeDrive();
+    bool deleteUnit();
+    // Applies `change` to this controller's state under the lab's lock.
+    bool change(const std::function<bool(LabJson&)>& change);
     bool fail(uint16_t code, const std::string& description);
     const LabJson& controller() const { return state_; }
 

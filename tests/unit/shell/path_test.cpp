@@ -9,10 +9,10 @@ protected:
         ShellFixture::SetUp();
         makeShell();
         auto c0 = std::make_unique<FakeController>("c0", 0);
-        c0->addUnit("u1");
-        c0->addPort("p3");
-        c0->addPort("ph1");
-        c0->addPhy("phy2");
+        c0->addUnitNamed("u1");
+        c0->addPortNamed("p3");
+        c0->addPortNamed("ph1");
+        c0->addPhyNamed("phy2");
         FakeEnclosure& e0 = c0->addEnclosure("e0");
         for (auto [kind, name] : {std::pair{ElementKind::Slot, "slot1"}, {ElementKind::Slot, "slt2"},
                                   {ElementKind::Fan, "fan0"}, {ElementKind::TempSensor, "temp0"},
