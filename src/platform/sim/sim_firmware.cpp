@@ -159,24 +159,44 @@ static bool locate(ByteView& data, bool oldest, Address& a, bool& tableKnown) {
     return true;
 }
 
+// A refusal of a parameter command: the firmware's error code and text.
+struct Refusal {
+    uint16_t code = 0;
+    std::string description;
+};
+
+// Checks a get or set command the way the firmware does: the block, the
+// table and its object, the parameter, its size and whether it may change.
+// An empty code when the command may go ahead; `header` is the block's.
+static Refusal check(const LabJson& c, ByteView& data, bool oldest, bool set, Address& a, size_t& header) {
+    bool tableKnown = false;
+    if (!locate(data, oldest, a, tableKnown)) return {kListLengthError, "(no parameter block)"};
+    if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
+        return {kNoSuchTable, where(a)};
+    if (!a.param) return {kNoSuchParameter, where(a)};
+    size_t expected = lab::paramSize(*a.param, oldest);
+    if (expected != 0 && a.size != expected) return {kSizeMismatch, where(a)};
+    if (set && !a.param->writable) return {kNotChangeable, where(a)};
+    header = oldest ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
+    if (data.size() < header + a.size) return {kListLengthError, where(a)};
+    if (set && (a.table & 0x7FFF) == 0x0006 && !c.value("bbu", LabJson()).is_object())
+        return {kBbuNotPresent, where(a)};
+    if (a.param->needsObject && !objectOf(c, a.param->scope, a.number))
+        return {a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a)};
+    // An empty serial stands for a serial number memory that cannot be read.
+    if (!set && (a.table & 0x7FFF) == 0x0402 && a.parameter == 9 &&
+        lab::text(c, "serial", lab::kDefaultSerial).empty())
+        return {kDeviceNotDetected, where(a)};
+    return {};
+}
+
 bool SimFirmware::getParameter(ByteView data) {
     Address a;
-    bool tableKnown = false;
-    if (!locate(data, oldest_, a, tableKnown)) return fail(kListLengthError, "(no parameter block)");
+    size_t header = 0;
     const LabJson& c = controller();
-    if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
-        return fail(kNoSuchTable, where(a));
-    if (!a.param) return fail(kNoSuchParameter, where(a));
-    size_t expected = lab::paramSize(*a.param, oldest_);
-    if (expected != 0 && a.size != expected) return fail(kSizeMismatch, where(a));
-    size_t header = oldest_ ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
-    if (data.size() < header + a.size) return fail(kListLengthError, where(a));
+    Refusal refusal = check(c, data, oldest_, false, a, header);
+    if (refusal.code) return fail(refusal.code, refusal.description);
     const LabJson* object = objectOf(c, a.param->scope, a.number);
-    if (a.param->needsObject && !object)
-        return fail(a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a));
-    // An empty serial stands for a serial number memory that cannot be read.
-    if ((a.table & 0x7FFF) == 0x0402 && a.parameter == 9 && lab::text(c, "serial", lab::kDefaultSerial).empty())
-        return fail(kDeviceNotDetected, where(a));
     std::vector<uint8_t> value(a.size);
     lab::readParam(*a.param, {c, object, a.number}, value.data(), value.size());
     data.copyIn(header, value.data(), value.size());
@@ -186,21 +206,9 @@ bool SimFirmware::getParameter(ByteView data) {
 
 bool SimFirmware::setParameter(ByteView data) {
     Address a;
-    bool tableKnown = false;
-    if (!locate(data, oldest_, a, tableKnown)) return fail(kListLengthError, "(no parameter block)");
-    const LabJson& c = controller();
-    if (!tableKnown || a.number >= objectLimit(c, a.param ? a.param->scope : lab::Scope::Controller))
-        return fail(kNoSuchTable, where(a));
-    if (!a.param) return fail(kNoSuchParameter, where(a));
-    size_t expected = lab::paramSize(*a.param, oldest_);
-    if (expected != 0 && a.size != expected) return fail(kSizeMismatch, where(a));
-    if (!a.param->writable) return fail(kNotChangeable, where(a));
-    size_t header = oldest_ ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
-    if (data.size() < header + a.size) return fail(kListLengthError, where(a));
-    if ((a.table & 0x7FFF) == 0x0006 && !c.value("bbu", LabJson()).is_object())
-        return fail(kBbuNotPresent, where(a));
-    if (a.param->needsObject && !objectOf(c, a.param->scope, a.number))
-        return fail(a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a));
+    size_t header = 0;
+    Refusal refusal = check(controller(), data, oldest_, true, a, header);
+    if (refusal.code) return fail(refusal.code, refusal.description);
     std::vector<uint8_t> value(a.size);
     data.copyOut(header, value.data(), value.size());
     const lab::Param& param = *a.param;
