@@ -125,9 +125,12 @@ uint8_t stripeCodeOf(uint64_t kb) {
 // the coercion granularity (so that a replacement drive of the same nominal
 // size fits) and to whole stripes.
 uint64_t usableBlocks(const LabJson& controller, const Unit& u, uint64_t stripeKb) {
+    // A member that is missing keeps no say: the unit keeps the size its
+    // remaining members give it.
     uint64_t blocks = UINT64_MAX;
-    for (const Member& m : u.members) blocks = std::min(blocks, m.blocks);
-    if (u.members.empty()) return 0;
+    for (const Member& m : u.members)
+        if (m.blocks) blocks = std::min(blocks, m.blocks);
+    if (blocks == UINT64_MAX) return 0;
     if (!u.facts->coerced) return blocks;
     auto settings = controller.find("settings");
     uint64_t coercion = settings != controller.end() && settings->is_object()
@@ -232,7 +235,9 @@ void addDrives(const Unit& u, size_t first, size_t count, std::vector<UnitElemen
     for (size_t i = first; i < first + count; ++i) {
         State s;
         s.status = u.members[i].bad ? kStatusInoperable : kStatusOk;
-        out.push_back(element(kTypeDisk, 0, 0, static_cast<uint8_t>(u.members[i].port), s, false, u.perMember));
+        // A member whose drive is gone sits on no port.
+        uint8_t port = u.members[i].blocks ? static_cast<uint8_t>(u.members[i].port) : 0xFF;
+        out.push_back(element(kTypeDisk, 0, 0, port, s, false, u.perMember));
     }
 }
 

@@ -17,6 +17,10 @@ const char kUsage[] =
     "  vx_sim init [SCENARIO|FILE]    write a new lab from a built-in scenario or a JSON file\n"
     "  vx_sim show                    summarise the lab\n"
     "  vx_sim export                  print the lab's JSON\n"
+    "  vx_sim pull /cN/pM             pull the drive out of its port\n"
+    "  vx_sim insert /cN/pM           put a pulled drive back\n"
+    "  vx_sim fail /cN/pM [STATUS]    give the drive a failure status (device-error)\n"
+    "  vx_sim advance SECONDS         move the lab's clock forward\n"
     "  vx_sim help                    print this text\n"
     "\n"
     "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n";

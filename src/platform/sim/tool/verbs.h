@@ -13,3 +13,7 @@ using VerbArgs = std::vector<std::string>;
 int runInit(const VerbArgs& args);
 int runShow(const VerbArgs& args);
 int runExport(const VerbArgs& args);
+int runPull(const VerbArgs& args);
+int runInsert(const VerbArgs& args);
+int runFail(const VerbArgs& args);
+int runAdvance(const VerbArgs& args);

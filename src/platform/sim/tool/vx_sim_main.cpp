@@ -21,11 +21,14 @@ struct Verb {
     const char* summary;
 };
 
-// Later verbs (faults, time) join as rows here.
 const Verb kVerbs[] = {
     {"init", 0, 1, runInit, "[SCENARIO|FILE]", "write a new lab from a built-in scenario or a JSON file"},
     {"show", 0, 0, runShow, "", "summarise the lab"},
     {"export", 0, 0, runExport, "", "print the lab's JSON"},
+    {"pull", 1, 1, runPull, "/cN/pM", "pull the drive out of its port"},
+    {"insert", 1, 1, runInsert, "/cN/pM", "put a pulled drive back"},
+    {"fail", 1, 2, runFail, "/cN/pM [STATUS]", "give the drive a failure status (device-error)"},
+    {"advance", 1, 1, runAdvance, "SECONDS", "move the lab's clock forward"},
     {"help", 0, 0, runHelp, "", "print this text"},
 };
 
