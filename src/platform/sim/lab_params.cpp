@@ -212,6 +212,45 @@ void bbuStatusWord(const ParamContext& at, uint8_t* out, size_t size) {
 
 void zeros(const ParamContext&, uint8_t*, size_t) {}
 
+// A phy serves the drive on the port of its own number unless the state
+// describes the phy: its device type (1 SATA, 2 SAS), its link and the SAS
+// address of what is attached.
+const LabJson* phyDrive(const ParamContext& at) {
+    return driveAt(at.controller, at.number);
+}
+
+uint64_t phyField(const ParamContext& at, const char* field, uint64_t derived) {
+    return at.object ? number(*at.object, field, derived) : derived;
+}
+
+void phyDeviceType(const ParamContext& at, uint8_t* out, size_t size) {
+    const LabJson* drive = phyDrive(at);
+    uint64_t type = drive ? (text(*drive, "interface", "sata") == "sas" ? 2 : 1) : 0;
+    putNumber(out, size, phyField(at, "device_type", type));
+}
+
+void phyLinkSpeed(const ParamContext& at, uint8_t* out, size_t size) {
+    const LabJson* drive = phyDrive(at);
+    putNumber(out, size, phyField(at, "link_speed", drive ? number(*drive, "link_speed", 2) : 0));
+}
+
+// SAS drives report their own address; a SATA drive gets one from the
+// controller's range, by phy.
+void phySasAddress(const ParamContext& at, uint8_t* out, size_t size) {
+    const LabJson* drive = phyDrive(at);
+    uint64_t address = 0;
+    if (drive && text(*drive, "interface", "sata") == "sas") {
+        ParamContext driveAt{at.controller, drive, at.number};
+        uint8_t wwn[8] = {};
+        worldWideName(driveAt, wwn, sizeof wwn);
+        for (int i = 7; i >= 0; --i) address = address << 8 | wwn[i];
+    } else if (drive) {
+        address = 0x500605B000000000ull | (static_cast<uint64_t>(number(at.controller, "ports", 0) & 0xFF) << 16) |
+                  static_cast<uint64_t>(at.number);
+    }
+    putNumber(out, size, phyField(at, "sas_address", address));
+}
+
 // The volume table: 20 bytes per volume, its size in blocks first. A unit
 // holds one volume of its whole size unless `volume_sizes` (blocks) splits it.
 std::vector<uint64_t> volumeSizes(const ParamContext& at) {
@@ -253,10 +292,10 @@ const Param kParams[] = {
     {0x8009, 5, 28, C, nullptr, 0, RO, false, false, monitorConfig},
     {0x800A, 5, 1, C, "settings.lba_reordering", 1, RW, false, false},
     {0x8080, 2, 1, Y, "link_supported", 3, RO, false, false},
-    {0x8080, 3, 1, Y, "link_speed", 2, RO, false, false},
+    {0x8080, 3, 1, Y, nullptr, 0, RO, false, false, phyLinkSpeed},
     {0x8080, 4, 1, Y, "link_limit", 0, RW, false, false},
-    {0x8080, 5, 1, Y, "device_type", 0, RO, false, false},
-    {0x8080, 6, 8, Y, "sas_address", 0, RO, false, false},
+    {0x8080, 5, 1, Y, nullptr, 0, RO, false, false, phyDeviceType},
+    {0x8080, 6, 8, Y, nullptr, 0, RO, false, false, phySasAddress},
     {0x8100, 2, 0, S, nullptr, 0, RO, false, true, recentCommandsOf},
     {0x8100, 3, 168, S, nullptr, 0, RW, false, true, zeros},
     {0x8100, 4, 168, S, nullptr, 0, RW, false, true, zeros},
