@@ -46,6 +46,8 @@ public:
         bbu_ = std::make_unique<BBU>(this);
     }
     int command(std::istringstream& words) override { return self.command(words); }
+    std::string getModelText() override { return "M-" + name(); }
+    int getPortCount() override { return number(); }
     void addUnitNamed(const std::string& n) { units_[n] = std::make_unique<LogicalDisk>(this, n, 0, 0, 0, "RAID-0", false); }
     void addPortNamed(const std::string& n) { ports_[n] = std::make_unique<Port>(this, n, 0, 0); }
     void addPhyNamed(const std::string& n) { phys_[n] = std::make_unique<Phy>(this, n, 0, 0); }
