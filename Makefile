@@ -6,6 +6,12 @@ BUILD := build
 ASAN := build-asan
 NINJA_QUIET := -- --quiet
 
+# Builds a folder; prints compiler messages and failures only.
+define compile
+	@out=$$(cmake --build $(1) $(NINJA_QUIET) 2>&1) || { echo "$$out"; exit 1; }; \
+	echo "$$out" | grep -v '^ninja: no work to do' || true
+endef
+
 .PHONY: all deps build demo check test asan-test bench clean
 
 all: build
@@ -24,7 +30,7 @@ endef
 
 build: deps
 	$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON)
-	@cmake --build $(BUILD) $(NINJA_QUIET)
+	$(call compile,$(BUILD))
 
 demo: build
 	@VX_DATA_DIR=$(CURDIR)/$(BUILD)/demo ./$(BUILD)/src/shell/vx_cli show
@@ -36,7 +42,7 @@ test: build
 # UndefinedBehaviorSanitizer, plus a bounded run of the fuzz targets.
 asan-test: deps
 	$(call configure,$(ASAN),CC=clang CXX=clang++,-DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON -DVX_SANITIZE=ON -DVX_FUZZ=ON)
-	@cmake --build $(ASAN) $(NINJA_QUIET)
+	$(call compile,$(ASAN))
 	@ctest --test-dir $(ASAN) --output-on-failure
 
 check: test asan-test
