@@ -1,6 +1,7 @@
 #include "platform/sim/lab_model.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace lab {
 
@@ -110,6 +111,12 @@ const LabJson* unitOfPort(const LabJson& controller, int port) {
             if (m.is_number_integer() && m.get<int>() == port) return &unit;
     }
     return nullptr;
+}
+
+int64_t now(const LabJson& state) {
+    auto it = state.find("clock");
+    if (it != state.end() && it->is_number()) return it->get<int64_t>();
+    return static_cast<int64_t>(std::time(nullptr));
 }
 
 int driveStatusByte(const std::string& name) {

@@ -36,6 +36,9 @@ LabJson* unitNumbered(LabJson& controller, int number);
 // The unit whose members include `port`, or null.
 const LabJson* unitOfPort(const LabJson& controller, int port);
 
+// The lab's time: its fixed "clock" when it has one, else the real time.
+int64_t now(const LabJson& state);
+
 // Drive status names and their status bytes ("ok" is 255).
 int driveStatusByte(const std::string& name);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/sim/lab_model.h"
@@ -212,6 +213,43 @@ void bbuStatusWord(const ParamContext& at, uint8_t* out, size_t size) {
 
 void zeros(const ParamContext&, uint8_t*, size_t) {}
 
+// A battery capacity test runs for two hours of lab time from the moment it
+// was started; the battery then reads as ready again with that test's date.
+constexpr int64_t kBatteryTestSeconds = 2 * 3600;
+
+const LabJson* bbuOf(const ParamContext& at) {
+    auto it = at.controller.find("bbu");
+    return it != at.controller.end() && it->is_object() ? &*it : nullptr;
+}
+
+void bbuState(const ParamContext& at, uint8_t* out, size_t size) {
+    const LabJson* bbu = bbuOf(at);
+    if (!bbu) return;
+    uint64_t state = number(*bbu, "state", 0);
+    if (bbu->contains("test_started")) {
+        int64_t started = static_cast<int64_t>(number(*bbu, "test_started", 0));
+        state = at.now < started + kBatteryTestSeconds ? 3 : (state == 3 ? 0 : state);
+    }
+    putNumber(out, size, state);
+}
+
+void bbuLastTest(const ParamContext& at, uint8_t* out, size_t size) {
+    const LabJson* bbu = bbuOf(at);
+    if (!bbu) return;
+    std::string date = text(*bbu, "last_test", "");
+    if (bbu->contains("test_started")) {
+        std::time_t finished = static_cast<std::time_t>(number(*bbu, "test_started", 0)) + kBatteryTestSeconds;
+        if (at.now >= finished) {
+            std::tm utc{};
+            gmtime_r(&finished, &utc);
+            char text[16];
+            std::strftime(text, sizeof text, "%d-%b-%Y", &utc);
+            date = text;
+        }
+    }
+    std::memcpy(out, date.data(), std::min(date.size(), size));
+}
+
 // A phy serves the drive on the port of its own number unless the state
 // describes the phy: its device type (1 SATA, 2 SAS), its link and the SAS
 // address of what is attached.
@@ -240,7 +278,7 @@ void phySasAddress(const ParamContext& at, uint8_t* out, size_t size) {
     const LabJson* drive = phyDrive(at);
     uint64_t address = 0;
     if (drive && text(*drive, "interface", "sata") == "sas") {
-        ParamContext driveAt{at.controller, drive, at.number};
+        ParamContext driveAt{at.controller, drive, at.number, at.now};
         uint8_t wwn[8] = {};
         worldWideName(driveAt, wwn, sizeof wwn);
         for (int i = 7; i >= 0; --i) address = address << 8 | wwn[i];
@@ -412,11 +450,11 @@ const Param kParams[] = {
     {0x8006, 6, 1, C, "bbu.pcb", 0, RO, false, false},
     {0x8006, 7, 16, C, "bbu.battery_pack", 0, RO, true, false},
     {0x8006, 8, 12, C, "bbu.installed", 0, RO, true, false},
-    {0x8006, 9, 12, C, "bbu.last_test", 0, RO, true, false},
+    {0x8006, 9, 12, C, nullptr, 0, RO, true, false, bbuLastTest},
     {0x8006, 10, 1, C, "bbu.capacity", 0, RO, false, false},
     {0x8006, 18, 1, C, "bbu.temperature", 0, RO, false, false},
     {0x8006, 64, 1, C, "bbu.enabled", 1, RW, false, false},
-    {0x8006, 65, 1, C, "bbu.state", 0, RO, false, false},
+    {0x8006, 65, 1, C, nullptr, 0, RO, false, false, bbuState},
     {0x840C, 3, 1, C, "settings.rebuild_schedule", 0, RW, false, false},
     {0x840C, 4, 1, C, "settings.verify_schedule", 0, RW, false, false},
     {0x840C, 5, 1, C, "settings.rebuild_rate", 120, RW, false, false},

@@ -24,6 +24,7 @@ struct ParamContext {
     const LabJson& controller;
     const LabJson* object;
     int number;
+    int64_t now = 0;  // the lab's clock, seconds since 1970
 };
 
 struct ParamContextMut {

@@ -38,14 +38,15 @@ bool SimFirmware::change(const std::function<bool(LabJson&)>& work) {
     return true;
 }
 
-// The battery reports "testing" (state 3) once the test has started.
+// The battery reports "testing" (state 3) while the test runs.
 bool SimFirmware::batteryTest() {
     auto bbu = controller().find("bbu");
     if (bbu == controller().end() || !bbu->is_object()) return fail(kBbuNotPresent, "(battery test)");
     if (!lab::number(*bbu, "battery", 1) || !lab::number(*bbu, "enabled", 1))
         return fail(kBatteryRequired, "(battery test)");
-    return change([](LabJson& c) {
-        c["bbu"]["state"] = 3;
+    int64_t started = lab::now(store_.state());
+    return change([started](LabJson& c) {
+        c["bbu"]["test_started"] = started;
         return true;
     });
 }
