@@ -6,28 +6,23 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 
 #include "library/api.h"
 #include "platform/sim/lab_store.h"
 #include "platform/sim/sim_driver.h"
+#include "support/temp_lab.h"
 
 class LabFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vx_lab_api.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        path = folder + "/lab.json";
-        setenv("VX_SIM_STATE", path.c_str(), 1);
-        simDriver().reset();
+        tempLab = std::make_unique<TempLab>("vx_lab_api");
+        folder = tempLab->folder;
+        path = tempLab->path;
     }
-    void TearDown() override {
-        simDriver().reset();
-        unsetenv("VX_SIM_STATE");
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { tempLab.reset(); }
 
     // Writes `state` as the lab and enumerates it.
     void useLab(const LabJson& state, uint32_t expectedCount) {
@@ -36,10 +31,7 @@ protected:
         ASSERT_EQ(0, api_get_controller_list(&list)) << message();
         ASSERT_EQ(expectedCount, list.count);
     }
-    void writeLab(const std::string& text) {
-        std::ofstream(path) << text;
-        simDriver().reset();
-    }
+    void writeLab(const std::string& text) { tempLab->write(text); }
     LabJson labState() {
         LabStore store(path);
         return store.state();
@@ -61,5 +53,6 @@ protected:
         return e.api_code;
     }
 
+    std::unique_ptr<TempLab> tempLab;
     std::string folder, path;
 };

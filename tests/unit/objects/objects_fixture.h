@@ -18,15 +18,12 @@
 #include "platform/sim/sim_driver.h"
 #include "shell/console/console.h"
 #include "shell/help/help.h"
+#include "support/temp_lab.h"
 
 class ObjectsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vx_objects_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        setenv("VX_SIM_STATE", (folder + "/lab.json").c_str(), 1);
-        simDriver().reset();
+        tempLab = std::make_unique<TempLab>("vx_objects_test");
         console.setHelp(&help);
         setConsole(&console);
         savedErr = std::cerr.rdbuf(err.rdbuf());
@@ -35,16 +32,13 @@ protected:
         built.reset();
         std::cerr.rdbuf(savedErr);
         setConsole(nullptr);
-        simDriver().reset();
-        unsetenv("VX_SIM_STATE");
-        std::filesystem::remove_all(folder);
+        tempLab.reset();
     }
 
     // Writes a lab of one controller, `controllerJson` (its fields without
     // braces), and builds it as /c0.
     Controller& load(const std::string& controllerJson) {
-        std::ofstream(folder + "/lab.json") << R"({"clock": 1767225600, "controllers": [{)" << controllerJson << "}]}";
-        simDriver().reset();
+        tempLab->write(R"({"clock": 1767225600, "controllers": [{)" + controllerJson + "}]}");
         api_controller_list list{};
         EXPECT_EQ(0, api_get_controller_list(&list));
         int family = 0;
@@ -72,7 +66,7 @@ protected:
         return 0;
     }
 
-    std::string folder;
+    std::unique_ptr<TempLab> tempLab;
     std::istringstream in;
     std::ostringstream out, err;
     Console console{in, out};

@@ -14,25 +14,18 @@
 
 #include "platform/bytes.h"
 #include "platform/driver_interface.h"
+#include "support/temp_lab.h"
 
 namespace {
 
 class SimDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vx_sim_driver.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        path = folder + "/lab.json";
-        std::ofstream(path) << builtinScenario("families").dump(2);
-        setenv("VX_SIM_STATE", path.c_str(), 1);
-        simDriver().reset();
+        lab = std::make_unique<TempLab>("vx_sim_driver");
+        path = lab->path;
+        lab->write(builtinScenario("families").dump(2));
     }
-    void TearDown() override {
-        simDriver().reset();
-        unsetenv("VX_SIM_STATE");
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { lab.reset(); }
 
     DeviceHandle open(int index) {
         DeviceHandle h = 0;
@@ -53,7 +46,8 @@ protected:
     }
     static uint32_t returnCode(std::vector<uint8_t>& b) { return ByteView(b.data(), b.size()).u32(20); }
 
-    std::string folder, path;
+    std::unique_ptr<TempLab> lab;
+    std::string path;
 };
 
 TEST_F(SimDriverTest, DevicesAndHandles) {
