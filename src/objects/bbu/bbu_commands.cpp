@@ -4,6 +4,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "library/logged.h"
 #include "library/api_config.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
@@ -132,9 +133,7 @@ void BBU::enable(std::istringstream& words) {
     }
     std::ostream& out = console().out();
     out << "Sending enable BBU message to /" << controller_->name() << "/bbu ... " << std::flush;
-    // The command log line of the enable joins here with the logged library
-    // operations.
-    if (api_enable_bbu(controller_->id()) != 0) throwLibraryError();
+    if (logged_enable_bbu(controller_->id()) != 0) throwLibraryError();
     out << "Done.\n";
 }
 
@@ -157,9 +156,7 @@ void BBU::disable(std::istringstream& words) {
         return;
     }
     out << "Sending disable BBU message to " << controller << "/bbu ... " << std::flush;
-    // The command log line of the disable joins here with the logged library
-    // operations.
-    if (api_disable_bbu(controller_->id()) != 0) throwLibraryError();
+    if (logged_disable_bbu(controller_->id()) != 0) throwLibraryError();
     out << "Done.\n"
         << "Disabling of all unit write caching on controller " << controller << " is recommended.\n";
 }
@@ -186,9 +183,7 @@ void BBU::test(std::istringstream& words) {
         return;
     }
     out << "Sending battery capacity test message to " << controller << "/bbu ... " << std::flush;
-    // The command log line of the test joins here with the logged library
-    // operations.
-    if (api_start_bbu_test(controller_->id()) != 0) throwLibraryError();
+    if (logged_start_bbu_test(controller_->id()) != 0) throwLibraryError();
     out << "Done.\n"
         << "The write cache will be resumed when the test is completed\nwith no error.\n";
 }

@@ -6,6 +6,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "library/logged.h"
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
 #include "shell/console/console.h"
@@ -58,9 +59,7 @@ void Port::setIdentify(const std::string& value, std::istringstream& words) {
         out << "] ... N/A\n";
         return;
     }
-    // The command log line of the identify joins here with the logged
-    // library operations; a refused switch changes nothing that we show.
-    api_identify_port(id_, value == "on" ? 1 : 0);
+    logged_identify_port(id_, value == "on" ? 1 : 0);
     out << "] ... Done.\n";
 }
 
@@ -93,9 +92,7 @@ void Port::removeCommand(std::istringstream& words) {
             throwCode(88);
         }
     }
-    // The command log line of the removal joins here with the logged
-    // library operations.
-    if (api_remove_drive(id_) != 0) {
+    if (logged_remove_drive(id_) != 0) {
         out << "Failed.\n";
         throwLibraryError();
     }

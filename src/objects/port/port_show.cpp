@@ -6,6 +6,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "library/logged.h"
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
@@ -179,9 +180,7 @@ void Port::showAttribute(const std::string& word) {
              o << "\n" << p.path_ << " Drive SMART Data:\n";
              if (p.driveStatus() == 0) throwCode(20);
              uint8_t data[512] = {};
-             // The command log line of the SMART read joins here with the
-             // logged library operations.
-             if (api_get_drive_smart_data(p.id_, data) != 0) throwLibraryError();
+             if (logged_get_drive_smart_data(p.id_, data) != 0) throwLibraryError();
              char byte[4];
              for (size_t i = 0; i < sizeof data; ++i) {
                  std::snprintf(byte, sizeof byte, "%02X ", data[i]);
