@@ -37,6 +37,14 @@ int api_get_port_slot_number(uint64_t port, uint16_t (&values)[8]);
 // configuration: a member of a redundant unit degrades it).
 int api_remove_drive(uint64_t drive);
 
+// Writes the unit's cached data to its drives.
+int api_flush_unit_cache(uint64_t unit);
+
+// --- Controller maintenance (controller id).
+
+// Commits the controller's pending configuration.
+int api_commit_controller(uint64_t controller);
+
 // --- Battery backup unit (controller id).
 
 // Starts the battery capacity test; the battery must be present.

@@ -215,6 +215,26 @@ int api_remove_drive(uint64_t drive) {
     return simpleCommand(drive, 0x0A, {{135, ids::byteOf(drive, 2)}});
 }
 
+// The flush command for the unit (opcode 0x0E, the unit in byte 131).
+int api_flush_unit_cache(uint64_t unit) {
+    if (ids::byteOf(unit, 0) != ids::kUnit) return refuse(9);
+    return simpleCommand(unit, 0x0E, {{131, ids::byteOf(unit, 4)}});
+}
+
+// Request 0x109 on the newer series; the oldest series commits with its
+// opcode 0x1E.
+int api_commit_controller(uint64_t controller) {
+    return withController(controller, kAllFamilies, [](Device& device, int family) {
+        if (family == 3) {
+            uint8_t packet[kOldPacketSize] = {};
+            packet[0] = 0x1E;
+            packet[1] = 2;
+            return sendOldest(device, packet, nullptr, 0);
+        }
+        return sendNewer(device, kRequestCommit, nullptr, nullptr, 0);
+    });
+}
+
 // The battery test (opcode 0x1E on the newer series) needs a battery.
 int api_start_bbu_test(uint64_t controller) {
     uint32_t present = 0;

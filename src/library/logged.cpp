@@ -232,3 +232,7 @@ int logged_set_resync_policy(uint64_t u, uint32_t policy) {
     return record(r, "Set Quick Resync(controller=%d, unit=%d, qr_recovery=%s): %s", controllerOf(u), unitOf(u),
                   resyncText(policy), outcome(r));
 }
+int logged_flush_unit_cache(uint64_t u) {
+    int r = api_flush_unit_cache(u);
+    return record(r, "Flush Write Cache(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
+}

@@ -44,3 +44,4 @@ int logged_disable_unit_queuing(uint64_t unit);
 int logged_set_unit_name(uint64_t unit, const char* name);
 int logged_set_durasafe_policy(uint64_t unit, uint32_t mode);
 int logged_set_resync_policy(uint64_t unit, uint32_t policy);
+int logged_flush_unit_cache(uint64_t unit);

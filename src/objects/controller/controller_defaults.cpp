@@ -56,14 +56,6 @@ void Controller::rescan(bool) {
     throwCode(24);
 }
 
-void Controller::flush(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::commit() {
-    throwCode(24);
-}
-
 std::string Controller::getVerifyRateText() {
     throwCode(24);
 }

@@ -3,6 +3,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/api_config.h"
+#include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/unit_names.h"
 #include "shell/console/console.h"
@@ -18,12 +19,21 @@ int LogicalDisk::command(std::istringstream& words) {
     if (!(words >> action)) throwCode(39);
     // The changing commands arrive with unit configuration; until then a
     // unit refuses them as operations it cannot do.
-    static const char* const kChangingActions[] = {"migrate", "flush", "export", "remove", "del",
-                                                   "resume",  "pause", "set",    "start",  "stop"};
+    static const char* const kChangingActions[] = {"migrate", "export", "remove", "del",
+                                                   "resume",  "pause",  "set",    "start", "stop"};
     if (action == "help" || action == "?") {
         console().help().helpUnit("all");
     } else if (action == "show") {
         showCommand(words);
+    } else if (action == "flush") {
+        std::string word;
+        if (!(words >> word)) {
+            flush();
+        } else if (word == "help" || word == "?") {
+            console().help().helpUnitBlock("flush");
+        } else {
+            throwCode(67);
+        }
     } else if (action == "import") {
         // Accepted for scripts written for older tools; there is nothing to do.
     } else {
@@ -238,4 +248,19 @@ std::string LogicalDisk::cacheText() {
 
 int LogicalDisk::parityCount() {
     throwCode(25);
+}
+
+void LogicalDisk::flush() {
+    std::ostream& out = console().out();
+    out << "Flushing write-cache on unit " << pathText() << " ..." << std::flush;
+    // A spare holds no data of its own to write.
+    if (typeCode_ == 13) {
+        out << "Failed.\n";
+        throwCode(25);
+    }
+    if (logged_flush_unit_cache(id_) != 0) {
+        out << "Failed.\n";
+        throwLibraryError();
+    }
+    out << "Done.\n";
 }

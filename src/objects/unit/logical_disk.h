@@ -92,6 +92,8 @@ public:
     virtual void printTable(bool withHeader);
     // The older info command addressed to this unit.
     virtual void infoCommand(std::istringstream& words);
+    // Writes the unit's cached data to its drives, with its progress line.
+    virtual void flush();
 
 protected:
     int modelCode() const;

@@ -79,3 +79,10 @@ bool SimFirmware::deleteUnit() {
         return false;
     });
 }
+
+// The lab keeps no cached data: a flush of a unit that exists is done.
+bool SimFirmware::flushUnit() {
+    int unit = packet_.u8(oldest_ ? 3 : 131);
+    if (!lab::unitNumbered(controller(), unit)) return fail(kLogicalUnitNotPresent, unitText(unit));
+    return true;
+}

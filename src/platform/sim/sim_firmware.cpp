@@ -114,8 +114,10 @@ bool SimFirmware::execute(ByteView packet, ByteView data) {
         break;
     case kOpAtaPassThrough: return ataPassThrough(data);
     case 0x1E:
-        if (!oldest_) return batteryTest();
-        break;
+        // The oldest series commits its configuration with this opcode; the
+        // lab keeps nothing pending.
+        return oldest_ ? true : batteryTest();
+    case 0x0E: return flushUnit();
     case 0x0A:
         if (!oldest_) return removeDrive();
         break;

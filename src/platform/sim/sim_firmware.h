@@ -31,6 +31,7 @@ private:
     bool batteryTest();
     bool removeDrive();
     bool deleteUnit();
+    bool flushUnit();
     // Applies `change` to this controller's state under the lab's lock.
     bool change(const std::function<bool(LabJson&)>& change);
     bool fail(uint16_t code, const std::string& description);
