@@ -18,10 +18,14 @@ void throwCode(int code) {
     throw VX_Exception(code);
 }
 
-void throwLibraryError() {
+std::string libraryErrorText() {
     api_last_error record{};
     api_get_last_error(&record);
     size_t length = record.message_length;
     if (length >= sizeof record.message) length = sizeof record.message - 1;
-    throw VX_Exception(std::string(record.message, length));
+    return std::string(record.message, length);
+}
+
+void throwLibraryError() {
+    throw VX_Exception(libraryErrorText());
 }

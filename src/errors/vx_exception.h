@@ -26,5 +26,8 @@ private:
 // Throws the error line of a shell error code.
 [[noreturn]] void throwCode(int code);
 
+// The management library's composed message of its last failure.
+std::string libraryErrorText();
+
 // Throws the management library's last error, as its composed message.
 [[noreturn]] void throwLibraryError();

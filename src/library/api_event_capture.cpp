@@ -42,8 +42,7 @@ int set(uint64_t controller, uint16_t param, uint32_t value) {
 
 int api_enable_event_capture(uint64_t controller, uint32_t events) {
     if (events == 0) {
-        last_error::startRequest();
-        return last_error::api(129);
+        return last_error::refuse(129);
     }
     return set(controller, kEvents, events);
 }

@@ -15,11 +15,6 @@ struct OldRate {
 // The oldest series keeps one rate for rebuilds and verifies, as a pair.
 const OldRate kOldRates[5] = {{3, 15}, {8, 17}, {16, 25}, {25, 35}, {40, 40}};
 
-int refuse(uint32_t code) {
-    last_error::startRequest();
-    return last_error::api(code);
-}
-
 uint16_t slotTable(uint32_t slot) {
     return static_cast<uint16_t>(0x0410 + slot);
 }
@@ -31,7 +26,7 @@ uint64_t modeFor(uint64_t stored) {
 }
 
 int setRate(uint64_t id, int rate, uint16_t rateParam, uint16_t modeParam) {
-    if (rate < 1 || rate > 5) return refuse(45);
+    if (rate < 1 || rate > 5) return last_error::refuse(45);
     return withController(id, kAllFamilies, [&](Device& device, int family) {
         if (family == 3) {
             const OldRate& pair = kOldRates[rate - 1];

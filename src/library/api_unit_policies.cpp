@@ -8,17 +8,6 @@
 
 namespace {
 
-// The unit's table; a non-unit id fails with "Invalid unit ID".
-bool unitTable(uint64_t unit, uint16_t& table) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) {
-        last_error::startRequest();
-        last_error::api(9);
-        return false;
-    }
-    table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
-    return true;
-}
-
 int get(uint64_t unit, uint16_t param, size_t size, uint32_t* out) {
     uint16_t table = 0;
     if (!unitTable(unit, table)) return -1;

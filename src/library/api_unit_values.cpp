@@ -13,15 +13,10 @@ namespace {
 
 constexpr size_t kNone = ElementMatch::kNone;
 
-int refuse(uint32_t code) {
-    last_error::startRequest();
-    return last_error::api(code);
-}
-
 // The unit's own table: a unit id naming unit 0..31.
 int unitTable(uint64_t unit, uint16_t& table) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return refuse(9);
-    if (ids::byteOf(unit, 4) >= 32) return refuse(63);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 4) >= 32) return last_error::refuse(63);
     table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
     return 0;
 }

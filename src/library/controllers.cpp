@@ -89,14 +89,12 @@ const ControllerEntry* controllerEntry(uint8_t index) {
             if (enumerateControllers() != 0) return nullptr;
         }
         if (t.entries.empty()) {
-            last_error::startRequest();
-            last_error::api(1);
+            last_error::refuse(1);
             return nullptr;
         }
     }
     if (index >= t.entries.size()) {
-        last_error::startRequest();
-        last_error::api(8);
+        last_error::refuse(8);
         return nullptr;
     }
     return &t.entries[index];

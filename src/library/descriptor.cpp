@@ -77,14 +77,12 @@ int UnitDescriptor::read(Device& device, bool oldest, uint8_t unit) {
         return unitNotPresent() ? last_error::api(63) : -1;
     size_t count = static_cast<size_t>(header[0] | header[1] << 8);
     if (count == 0) {
-        last_error::startRequest();
-        return last_error::api(63);
+        return last_error::refuse(63);
     }
     uint8_t elementSize = 0;
     if (readParameter(device, oldest, table, kElementSizeParam, 1, &elementSize, 1) != 0) return -1;
     if (elementSize < kElementSize) {
-        last_error::startRequest();
-        return last_error::api(13);
+        return last_error::refuse(13);
     }
     // The library keeps at most 1980 bytes; the oldest series' parameter
     // block carries an 8-bit size, so it reads what fits in 255 bytes.
@@ -235,8 +233,7 @@ int withElement(uint64_t id, unsigned families, const ElementWork& work) {
         if (descriptor.read(device, oldest, unit) != 0) return -1;
         ElementMatch match;
         if (!descriptor.find(id, match)) {
-            last_error::startRequest();
-            return last_error::api(34);
+            return last_error::refuse(34);
         }
         return work(device, family, descriptor, match);
     });

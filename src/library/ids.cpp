@@ -11,12 +11,6 @@ using namespace ids;
 
 namespace {
 
-// Validation failures of one composer or splitter start a fresh record.
-int fail(uint32_t code) {
-    last_error::startRequest();
-    return last_error::api(code);
-}
-
 uint64_t compose(Kind kind, uint8_t controller) {
     return withByte(withByte(kBlank, 0, kind), 1, controller);
 }
@@ -24,13 +18,13 @@ uint64_t compose(Kind kind, uint8_t controller) {
 // A port-like id (drive, port, phy): controller ≤ 15 and a number without
 // bit 7, or 0xFF.
 int composeNumbered(Kind kind, uint8_t controller, uint8_t number, uint32_t error, uint64_t* id) {
-    if (controller > 15 || ((number & 0x80) && number != 0xFF)) return fail(error);
+    if (controller > 15 || ((number & 0x80) && number != 0xFF)) return last_error::refuse(error);
     if (id) *id = withByte(compose(kind, controller), 2, number);
     return 0;
 }
 
 int splitNumbered(uint64_t id, Kind kind, uint32_t error, uint8_t* controller, uint8_t* number) {
-    if (byteOf(id, 0) != kind) return fail(error);
+    if (byteOf(id, 0) != kind) return last_error::refuse(error);
     if (controller) *controller = byteOf(id, 1);
     if (number) *number = byteOf(id, 2);
     return 0;
@@ -49,22 +43,22 @@ bool isEnclosureIndexByte(uint8_t b) {
 // An element id inside enclosure `enclosure`; `limit` is the first index
 // that is out of range (0xFF is always accepted).
 int composeElement(Kind kind, uint64_t enclosure, uint8_t index, int limit, uint32_t error, uint64_t* id) {
-    if (byteOf(enclosure, 1) > 15 || !isEnclosureIndexByte(byteOf(enclosure, 4))) return fail(92);
-    if (index >= limit && index != 0xFF) return fail(error);
+    if (byteOf(enclosure, 1) > 15 || !isEnclosureIndexByte(byteOf(enclosure, 4))) return last_error::refuse(92);
+    if (index >= limit && index != 0xFF) return last_error::refuse(error);
     uint64_t element = withByte(withByte(enclosure, 0, kind), 2, index);
     if (byteOf(enclosure, 7) == 1) {
         // Elements of a type-1 enclosure sit in its sub-enclosures, which the
         // enclosure configuration cache describes.
         int family = controllerFamily(byteOf(enclosure, 1));
-        if (family == 3 || family == 4) return fail(2);
-        return fail(130);
+        if (family == 3 || family == 4) return last_error::refuse(2);
+        return last_error::refuse(130);
     }
     if (id) *id = element;
     return 0;
 }
 
 int splitElement(uint64_t id, Kind kind, uint32_t error, uint8_t* enclosure, uint8_t* index) {
-    if (byteOf(id, 0) != kind) return fail(error);
+    if (byteOf(id, 0) != kind) return last_error::refuse(error);
     if (enclosure) *enclosure = enclosureNumber(id);
     if (index) *index = byteOf(id, 2);
     return 0;
@@ -73,14 +67,14 @@ int splitElement(uint64_t id, Kind kind, uint32_t error, uint8_t* enclosure, uin
 }  // namespace
 
 int api_make_controller_id(uint8_t index, uint64_t* id) {
-    if (index > 16) return fail(8);
+    if (index > 16) return last_error::refuse(8);
     if (id) *id = compose(kController, index);
     return 0;
 }
 
 int api_make_unit_id(uint8_t controller, uint8_t fourth, uint8_t unit, uint8_t subunit, uint8_t subsubunit,
                      uint64_t* id) {
-    if (controller > 15 || (unit >= 32 && unit != 0xFF)) return fail(9);
+    if (controller > 15 || (unit >= 32 && unit != 0xFF)) return last_error::refuse(9);
     uint64_t u = withByte(compose(kUnit, controller), 4, unit);
     uint8_t depth = 1;
     if (subunit < 32) {
@@ -112,7 +106,7 @@ int api_make_phy_id(uint8_t controller, uint8_t phy, uint64_t* id) {
 }
 
 int api_make_enclosure_id(uint8_t controller, uint8_t index, uint64_t* id) {
-    if (controller > 15 || (index >= 16 && index != 0xFF)) return fail(92);
+    if (controller > 15 || (index >= 16 && index != 0xFF)) return last_error::refuse(92);
     uint64_t e = withByte(compose(kEnclosure, controller), 4, index == 0xFF ? 0xFF : 0x40 + index);
     if (index != 0xFF) {
         uint64_t controllerId = compose(kController, controller);
@@ -144,14 +138,14 @@ int api_make_temp_sensor_id(uint64_t enclosure, uint8_t index, uint64_t* id) {
 }
 
 int api_split_controller_id(uint64_t id, uint8_t* controller) {
-    if (byteOf(id, 0) != kController) return fail(8);
+    if (byteOf(id, 0) != kController) return last_error::refuse(8);
     if (controller) *controller = byteOf(id, 1);
     return 0;
 }
 
 int api_split_unit_id(uint64_t id, uint8_t* controller, uint8_t* unit, uint8_t* subunit, uint8_t* subsubunit,
                       uint8_t* fourth) {
-    if (byteOf(id, 0) != kUnit) return fail(9);
+    if (byteOf(id, 0) != kUnit) return last_error::refuse(9);
     if (controller) *controller = byteOf(id, 1);
     if (unit) *unit = byteOf(id, 4);
     if (subunit) *subunit = byteOf(id, 5);
@@ -171,7 +165,7 @@ int api_split_phy_id(uint64_t id, uint8_t* controller, uint8_t* phy) {
 }
 
 int api_split_enclosure_id(uint64_t id, uint8_t* controller, uint8_t* enclosure) {
-    if (byteOf(id, 0) != kEnclosure) return fail(92);
+    if (byteOf(id, 0) != kEnclosure) return last_error::refuse(92);
     if (controller) *controller = byteOf(id, 1);
     if (enclosure) *enclosure = enclosureNumber(id);
     return 0;
@@ -187,7 +181,7 @@ int api_split_alarm_id(uint64_t id, uint8_t* enclosure, uint8_t* index) {
     return splitElement(id, kAlarm, 95, enclosure, index);
 }
 int api_split_slot_id(uint64_t id, uint8_t* enclosure, uint8_t* index) {
-    if (byteOf(id, 0) != kSlot) return fail(96);
+    if (byteOf(id, 0) != kSlot) return last_error::refuse(96);
     bool none = byteOf(id, 4) == 0xFF;
     if (enclosure) *enclosure = none ? 0xFF : enclosureNumber(id);
     if (index) *index = none ? 0xFF : byteOf(id, 2);

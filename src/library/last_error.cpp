@@ -70,6 +70,11 @@ int api(uint32_t code) {
     return result;
 }
 
+int refuse(uint32_t code) {
+    startRequest();
+    return api(code);
+}
+
 int os(uint32_t code, Series series) {
     std::string text = catalogText(kOsType, code);
     int result = add(API_ERROR_LAYER_OS | seriesFlag(series),

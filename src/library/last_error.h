@@ -24,6 +24,10 @@ enum class Series { None, Oldest, Newer };
 int api(uint32_t code);
 int os(uint32_t code, Series series = Series::None);
 int driver(uint32_t code, Series series);
+// A failure found before any request (a bad argument or id): a fresh
+// record holding the API error `code`.
+int refuse(uint32_t code);
+
 // A newer-series firmware failure with the two texts the firmware returned.
 int firmware(uint32_t code, const std::string& description, const std::string& second);
 

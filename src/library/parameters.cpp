@@ -62,8 +62,7 @@ bool makeBlock(std::vector<uint8_t>& block, size_t& header, bool oldest, uint16_
         header = fillBlock(block, oldest, table, param, size);
         return true;
     } catch (const std::bad_alloc&) {
-        last_error::startRequest();
-        last_error::api(7);
+        last_error::refuse(7);
         return false;
     }
 }
@@ -109,8 +108,7 @@ int withController(uint64_t id, unsigned families, const std::function<int(Devic
     const ControllerEntry* entry = controllerEntry(ids::controllerOf(id));
     Device device(entry->path);
     if (!device.ok()) {
-        last_error::startRequest();
-        return last_error::api(81);
+        return last_error::refuse(81);
     }
     return work(device, family);
 }
@@ -149,4 +147,13 @@ int setNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, si
     uint8_t bytes[8] = {};
     for (size_t i = 0; i < size && i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
     return setParameter(id, families, table, param, size, bytes);
+}
+
+bool unitTable(uint64_t unit, uint16_t& table) {
+    if (ids::byteOf(unit, 0) != ids::kUnit) {
+        last_error::refuse(9);
+        return false;
+    }
+    table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+    return true;
 }

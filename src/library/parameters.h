@@ -32,6 +32,10 @@ int setParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param,
 int getParameterText(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, char* out,
                      size_t outSize, bool trim);
 
+// The parameter table of the unit `unit` names (0x0300 + unit number);
+// false with "Invalid unit ID" for an id of another kind.
+bool unitTable(uint64_t unit, uint16_t& table);
+
 // A little-endian number parameter of up to 8 bytes.
 int getNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t& value);
 int setNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t value);

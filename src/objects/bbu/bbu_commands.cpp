@@ -13,10 +13,6 @@
 
 namespace {
 
-bool wordsLeft(std::istringstream& words) {
-    return !(words >> std::ws).eof();
-}
-
 // The attributes of "show all", in order.
 const char* const kAllAttributes[] = {"fw",       "serial",  "module",     "ready", "status", "volt",
                                       "temp",     "cap",     "lasttest",   "batinst", "bootloader", "pcb"};
@@ -70,7 +66,7 @@ int BBU::command(std::istringstream& words) {
     } else if (action == "test") {
         test(words);
     } else if (action == "?" || action == "help") {
-        if (wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(13);
         console().help().helpBbu("all");
     } else {
         throwCode(51);
@@ -85,7 +81,7 @@ void BBU::show(std::istringstream& words) {
         if (word != "?" && word != "help") throwCode(59);
         console().help().helpBbu("show");
     }
-    if (!wordsLeft(words)) {
+    if (!Console::wordsLeft(words)) {
         printTable();
         return;
     }
@@ -127,7 +123,7 @@ void BBU::enable(std::istringstream& words) {
     std::string word;
     if (words >> word) {
         if (word != "?" && word != "help") throwCode(52);
-        if (wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(13);
         console().help().helpBbu("enable");
         return;
     }
@@ -141,7 +137,7 @@ void BBU::disable(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
         if (word == "?" || word == "help") {
-            if (wordsLeft(words)) throwCode(13);
+            if (Console::wordsLeft(words)) throwCode(13);
             console().help().helpBbu("disable");
             return;
         }
@@ -165,7 +161,7 @@ void BBU::test(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
         if (word == "?" || word == "help") {
-            if (wordsLeft(words)) throwCode(13);
+            if (Console::wordsLeft(words)) throwCode(13);
             console().help().helpBbu("test");
             return;
         }

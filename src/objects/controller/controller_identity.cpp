@@ -8,23 +8,12 @@
 #include "objects/controller/controller.h"
 #include "shell/console/console.h"
 
-namespace {
-
-// The library's composed message of its last failure.
-std::string lastErrorText() {
-    api_last_error e{};
-    api_get_last_error(&e);
-    return e.message;
-}
-
-}  // namespace
-
 template <size_t N>
 std::string Controller::cached(std::string& cache, int (*query)(uint64_t, char (&)[N])) {
     if (!cache.empty()) return cache;
     char text[N] = {};
     if (query(handle_, text) != 0) {
-        console().out() << lastErrorText() << "\n";
+        console().out() << libraryErrorText() << "\n";
         return "";
     }
     cache = text;
@@ -48,7 +37,7 @@ int Controller::getPortCount() {
     int result = modelCode_ >= 8 ? api_get_total_drive_connections(handle_, &count)
                                  : api_get_port_count(handle_, &count);
     if (result != 0) {
-        console().out() << lastErrorText() << "\n";
+        console().out() << libraryErrorText() << "\n";
         return 0;
     }
     portCount_ = static_cast<int>(count);
@@ -103,7 +92,7 @@ std::string Controller::memoryText() {
     if (memoryKB_ == 0) {
         uint32_t bytes = 0;
         if (api_get_available_memory(handle_, &bytes) != 0) {
-            std::cerr << lastErrorText() << "\n";
+            std::cerr << libraryErrorText() << "\n";
             return "";
         }
         memoryKB_ = bytes >> 10;
@@ -118,7 +107,7 @@ std::string Controller::autoCarveText(bool showMessage) {
     if (modelCode_ < 4) return "Not Supported.";
     uint32_t on = 0;
     if (api_get_multi_lun_policy(handle_, &on) != 0) {
-        if (showMessage) std::cerr << lastErrorText() << "\n";
+        if (showMessage) std::cerr << libraryErrorText() << "\n";
         return "";
     }
     autoCarveText_ = on == 1 ? "on" : on == 0 ? "off" : "";

@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string lastErrorText() {
-    api_last_error e{};
-    api_get_last_error(&e);
-    return e.message;
-}
-
-bool wordsLeft(std::istringstream& words) {
-    return !(words >> std::ws).eof();
-}
-
 struct Bus {
     const char* type;
     const char* width;
@@ -57,7 +47,7 @@ std::string ControllerOsprey::getAutoRebuild(bool showMessage) {
     if (modelCode_ < 6) return "Not Supported.";
     uint32_t policy = 0;
     if (api_get_auto_rebuild_policy(handle_, &policy) != 0) {
-        if (showMessage) std::cerr << lastErrorText() << "\n";
+        if (showMessage) std::cerr << libraryErrorText() << "\n";
         return "";
     }
     return policy == 0 ? "off" : "on";
@@ -66,7 +56,7 @@ std::string ControllerOsprey::getAutoRebuild(bool showMessage) {
 std::string ControllerOsprey::getCarveSize(bool showMessage) {
     uint64_t sectors = 0;
     if (api_get_lun_size(handle_, &sectors) != 0) {
-        if (showMessage) std::cerr << lastErrorText() << "\n";
+        if (showMessage) std::cerr << libraryErrorText() << "\n";
         return "";
     }
     return std::to_string((sectors + 1) >> 21) + " GB";
@@ -111,7 +101,7 @@ void ControllerOsprey::showTaskRate(bool rebuild, bool isRate, bool allMode) {
 }
 
 void ControllerOsprey::showModePageControl(std::istringstream& words) {
-    if (wordsLeft(words)) throwCode(56);
+    if (Console::wordsLeft(words)) throwCode(56);
     int above = 0;
     if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
     if (!above) throwCode(24);
@@ -122,7 +112,7 @@ void ControllerOsprey::showModePageControl(std::istringstream& words) {
 
 void ControllerOsprey::showAutoExport(std::istringstream& words) {
     if (modelCode_ < 7) throwCode(24);
-    if (wordsLeft(words)) throwCode(56);
+    if (Console::wordsLeft(words)) throwCode(56);
     uint32_t value = 0;
     if (api_get_auto_export(handle_, 1, &value) != 0) throwLibraryError();
     console().out() << "/" << name_ << " Auto Export = " << (value ? "on" : "off") << "\n";
@@ -130,7 +120,7 @@ void ControllerOsprey::showAutoExport(std::istringstream& words) {
 
 void ControllerOsprey::showForceHaltTimer(std::istringstream& words) {
     if (modelCode_ < 7) throwCode(24);
-    if (wordsLeft(words)) throwCode(56);
+    if (Console::wordsLeft(words)) throwCode(56);
     uint32_t seconds = 0;
     if (api_get_force_halt_timer(handle_, &seconds) != 0) throwLibraryError();
     std::string value = seconds == 0xFFFF ? "off" : std::to_string(seconds) + " seconds";
@@ -139,7 +129,7 @@ void ControllerOsprey::showForceHaltTimer(std::istringstream& words) {
 
 void ControllerOsprey::showForcePeerRead(std::istringstream& words) {
     if (modelCode_ < 7) throwCode(24);
-    if (wordsLeft(words)) throwCode(56);
+    if (Console::wordsLeft(words)) throwCode(56);
     uint32_t value = 0;
     if (api_get_force_peer_read(handle_, &value) != 0) throwLibraryError();
     console().out() << "/" << name_ << " Force Peer Read = " << (value ? "on" : "off") << "\n";
@@ -147,7 +137,7 @@ void ControllerOsprey::showForcePeerRead(std::istringstream& words) {
 
 void ControllerOsprey::showPciReset(std::istringstream& words) {
     if (modelCode_ < 7) throwCode(24);
-    if (wordsLeft(words)) throwCode(56);
+    if (Console::wordsLeft(words)) throwCode(56);
     uint32_t value = 0;
     if (api_get_pci_reset_policy(handle_, &value) != 0) throwLibraryError();
     const char* name = value == 0 ? "hard" : value == 1 ? "soft" : "default";

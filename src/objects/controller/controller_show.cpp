@@ -15,10 +15,6 @@
 
 namespace {
 
-bool wordsLeft(std::istringstream& words) {
-    return !(words >> std::ws).eof();
-}
-
 // "n of m" counts of the newest generation.
 std::string ofText(int n, int m) {
     return std::to_string(n) + " of " + std::to_string(m);
@@ -33,13 +29,13 @@ void Controller::show(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (wordsLeft(words)) throwCode(56);
+        if (Console::wordsLeft(words)) throwCode(56);
         std::istringstream list(attributeList());
         for (std::string attribute; list >> attribute;) printAttribute(attribute, true);
         return;
     }
     if (word == "help" || word == "?") {
-        if (wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(13);
         console().help().helpControllerShow("all");
         return;
     }

@@ -16,10 +16,6 @@
 
 namespace {
 
-bool wordsLeft(std::istringstream& words) {
-    return !(words >> std::ws).eof();
-}
-
 // The library's message of the failure that just happened.
 std::string libraryMessage() {
     try {
@@ -67,13 +63,13 @@ void Port::showCommand(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (wordsLeft(words)) throwCode(84);
+        if (Console::wordsLeft(words)) throwCode(84);
         std::istringstream list(showAllList());
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         return;
     }
     if (word == "help" || word == "?") {
-        if (wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(13);
         console().help().helpPort("show");
         return;
     }

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool wordsLeft(std::istringstream& words) {
-    return !(words >> std::ws).eof();
-}
-
 // "on", "off" or "unknown" of a one-or-zero policy.
 const char* onOffUnknown(uint32_t value) {
     return value == 1 ? "on" : value == 0 ? "off" : "unknown";
@@ -73,14 +69,14 @@ void LogicalDisk::showCommand(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (wordsLeft(words)) throwCode(66);
+        if (Console::wordsLeft(words)) throwCode(66);
         std::istringstream list(showAllList());
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         printTable(true);
         return;
     }
     if (word == "?" || word == "help") {
-        if (wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(13);
         console().help().helpUnit("show");
         return;
     }

@@ -121,6 +121,10 @@ void Console::blankOut(std::string& text, char c) {
         if (ch == c) ch = ' ';
 }
 
+bool Console::wordsLeft(std::istringstream& words) {
+    return !(words >> std::ws).eof();
+}
+
 bool Console::hasQuiet(const std::vector<std::string>& words) {
     for (const auto& w : words)
         if (w == "quiet") return true;

@@ -54,6 +54,9 @@ public:
     // Replaces every `c` in `text` by a blank.
     static void blankOut(std::string& text, char c);
 
+    // True when words remain in `words` after blanks.
+    static bool wordsLeft(std::istringstream& words);
+
     // True when `words` holds the word "quiet": the command goes ahead
     // without asking.
     static bool hasQuiet(const std::vector<std::string>& words);
