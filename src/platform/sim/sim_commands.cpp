@@ -44,7 +44,7 @@ bool SimFirmware::batteryTest() {
     if (bbu == controller().end() || !bbu->is_object()) return fail(kBbuNotPresent, "(battery test)");
     if (!lab::number(*bbu, "battery", 1) || !lab::number(*bbu, "enabled", 1))
         return fail(kBatteryRequired, "(battery test)");
-    int64_t started = lab::now(store_.state());
+    int64_t started = now_;
     return change([started](LabJson& c) {
         c["bbu"]["test_started"] = started;
         return true;

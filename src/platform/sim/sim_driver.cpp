@@ -118,6 +118,6 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
     // A controller that left the lab since it was opened is gone.
     const LabJson& controllers = (*state)["controllers"];
     if (it->second >= static_cast<int>(controllers.size())) return ENODEV;
-    SimRequest request(*this, it->second, controllers[it->second], ByteView(buffer, size));
+    SimRequest request(*this, it->second, controllers[it->second], lab::now(*state), ByteView(buffer, size));
     return request.run();
 }

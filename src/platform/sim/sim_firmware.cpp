@@ -200,7 +200,7 @@ bool SimFirmware::getParameter(ByteView data) {
     if (refusal.code) return fail(refusal.code, refusal.description);
     const LabJson* object = objectOf(c, a.param->scope, a.number);
     std::vector<uint8_t> value(a.size);
-    lab::readParam(*a.param, {c, object, a.number, lab::now(store_.state())}, value.data(), value.size());
+    lab::readParam(*a.param, {c, object, a.number, now_}, value.data(), value.size());
     data.copyIn(header, value.data(), value.size());
     if (!oldest_) data.setU16(6, static_cast<uint16_t>(a.size));
     return true;

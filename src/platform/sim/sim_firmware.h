@@ -14,8 +14,8 @@ class SimFirmware {
 public:
     // `state` is the controller's state as read for this command; changes
     // go to `store` under its lock.
-    SimFirmware(LabStore& store, const LabJson& state, int controller, bool oldestSeries)
-        : store_(store), state_(state), controller_(controller), oldest_(oldestSeries) {}
+    SimFirmware(LabStore& store, const LabJson& state, int controller, bool oldestSeries, int64_t now)
+        : store_(store), state_(state), controller_(controller), oldest_(oldestSeries), now_(now) {}
 
     // Runs the command in `packet` with its data area. False when the
     // firmware failed; the packet then carries the failure.
@@ -41,5 +41,6 @@ private:
     const LabJson& state_;
     int controller_;
     bool oldest_;
+    int64_t now_;  // the lab's clock at this command
     ByteView packet_{nullptr, 0};
 };

@@ -123,7 +123,7 @@ void SimRequest::passThrough(uint32_t control) {
     ByteView data = (control & kControlDataBits) == kControlDataBits
                         ? buffer_.sub(dataOffset, buffer_.size() - dataOffset)
                         : ByteView(nullptr, 0);
-    SimFirmware firmware(driver_.store(), state_, controller_, false);
+    SimFirmware firmware(driver_.store(), state_, controller_, false, now_);
     if (!firmware.execute(packet, data)) setReturn(kReturnFirmwareError);
 }
 
@@ -135,6 +135,6 @@ void SimRequest::oldestSeries() {
     }
     ByteView packet = buffer_.sub(kOldPacketOffset, kOldPacketSize);
     ByteView data = buffer_.sub(kOldDataOffset, buffer_.size() - kOldDataOffset);
-    SimFirmware firmware(driver_.store(), state_, controller_, true);
+    SimFirmware firmware(driver_.store(), state_, controller_, true, now_);
     firmware.execute(packet, data);
 }

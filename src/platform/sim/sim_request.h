@@ -12,8 +12,9 @@ class SimDriver;
 class SimRequest {
 public:
     // `state` is the controller's state as read for this request.
-    SimRequest(SimDriver& driver, int controller, const LabJson& state, ByteView buffer)
-        : driver_(driver), controller_(controller), state_(state), buffer_(buffer) {}
+    // `now` is the lab's clock at this request.
+    SimRequest(SimDriver& driver, int controller, const LabJson& state, int64_t now, ByteView buffer)
+        : driver_(driver), controller_(controller), state_(state), now_(now), buffer_(buffer) {}
 
     // 0 when the request reached the driver (its result is the header's
     // return code), else the operating-system error of the call.
@@ -31,5 +32,6 @@ private:
     SimDriver& driver_;
     int controller_;
     const LabJson& state_;
+    int64_t now_;
     ByteView buffer_;
 };
