@@ -45,3 +45,21 @@ int logged_set_unit_name(uint64_t unit, const char* name);
 int logged_set_durasafe_policy(uint64_t unit, uint32_t mode);
 int logged_set_resync_policy(uint64_t unit, uint32_t policy);
 int logged_flush_unit_cache(uint64_t unit);
+int logged_rescan_controller(uint64_t controller, int make_os_aware, api_id_list* units, api_id_list* drives);
+int logged_create_unit(const api_id_list* drives, int type, int stripe, int make_os_aware, uint64_t* unit);
+int logged_create_unit_subunits(const api_id_list* drives, int type, int stripe, int per_subunit,
+                                int make_os_aware, uint64_t* unit);
+int logged_delete_unit(uint64_t unit, int make_os_aware);
+int logged_remove_unit(uint64_t unit, int make_os_aware);
+int logged_export_unit(uint64_t unit, int make_os_aware);
+int logged_rebuild_unit(uint64_t unit, const api_id_list* drives, int ignore_ecc);
+int logged_start_verify(uint64_t unit);
+int logged_migrate_unit(uint64_t unit, const api_id_list* drives, int type, int stripe, int make_os_aware,
+                        uint32_t per_subunit);
+int logged_split_mirror(uint64_t unit, int make_os_aware, api_id_list* units);
+int logged_enable_write_cache(uint64_t unit);
+int logged_disable_write_cache(uint64_t unit);
+int logged_enable_intelligent_read_cache(uint64_t unit);
+int logged_enable_basic_read_cache(uint64_t unit);
+int logged_disable_read_cache(uint64_t unit);
+int logged_add_drive(uint64_t port, uint64_t* drive);
