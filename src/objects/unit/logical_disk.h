@@ -163,6 +163,17 @@ protected:
     std::string drivePortCell(uint64_t id, int& port);
     std::string driveStatusCell(uint64_t id, int port);
 
+    // --- The commands of the command entry, by action word.
+    void flushCommand(std::istringstream& words);
+    void setCommand(std::istringstream& words);
+    void startCommand(std::istringstream& words);
+    void stopCommand(std::istringstream& words);
+    void pauseCommand(std::istringstream& words);
+    void resumeCommand(std::istringstream& words);
+    void removeCommand(std::istringstream& words);
+    void deleteCommand(std::istringstream& words);
+    void migrateCommand(std::istringstream& words);
+
     // --- Show (unit_show.cpp).
     void showCommand(std::istringstream& words);
     void showAttribute(const std::string& word);

@@ -38,3 +38,6 @@ void LogicalDisk::setAutoVerify(bool) {
 std::unique_ptr<LogicalDisk> makePrototype(const std::string&, Controller*) {
     return nullptr;
 }
+void LogicalDisk::setCommand(std::istringstream&) {
+    throwCode(25);
+}

@@ -17,3 +17,24 @@ int LogicalDisk::resumeRebuild() {
 int LogicalDisk::pauseRebuild() {
     throwCode(25);
 }
+void LogicalDisk::startCommand(std::istringstream&) {
+    throwCode(25);
+}
+void LogicalDisk::stopCommand(std::istringstream&) {
+    throwCode(25);
+}
+void LogicalDisk::pauseCommand(std::istringstream&) {
+    throwCode(25);
+}
+void LogicalDisk::resumeCommand(std::istringstream&) {
+    throwCode(25);
+}
+void LogicalDisk::removeCommand(std::istringstream&) {
+    throwCode(25);
+}
+void LogicalDisk::deleteCommand(std::istringstream&) {
+    throwCode(25);
+}
+void LogicalDisk::migrateCommand(std::istringstream&) {
+    throwCode(25);
+}
