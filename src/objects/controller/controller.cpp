@@ -112,16 +112,18 @@ int Controller::command(std::istringstream& words) {
     } else if (action == "flush") {
         flush(words);
     } else if (action == "start" || action == "stop") {
-        mediaScanCommand(words);
+        mediaScanAction(action == "start", words);
     } else if (action == "commit" || action == "shutdown") {
         commit();
     } else if (action == "rescan") {
-        rescan(true);
+        rescanCommand(words);
     } else if (action == "add") {
         addUnit(words);
     } else if (action == "update") {
         updateFirmware(words, true);
-    } else if (action == "set" || action == "get" || action == "del") {
+    } else if (action == "set") {
+        setCommand(words);
+    } else if (action == "get" || action == "del") {
         throwCode(24);
     } else {
         throwCode(31);

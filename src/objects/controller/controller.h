@@ -59,6 +59,20 @@ public:
     virtual void rescan(bool scanDrives);
     void flush(std::istringstream& words);
     void commit();
+    // Takes the unit out of the configuration (`exportOnly`: its drives stay
+    // on the controller) or deletes it, after asking unless `confirmed`; the
+    // unit object is gone afterwards.
+    void removeUnit(const std::string& unit, bool makeOsAware, bool exportOnly, bool confirmed);
+    void deleteUnit(const std::string& unit, bool makeOsAware, bool confirmed);
+    // The media scan of the old series.
+    void mediaScan(bool start);
+    // `set rebuildmode=`/`rebuildrate=` and the verify forms: `setting` is
+    // the setting word, `isRate` picks the rate over the mode.
+    void setRebuildTaskMode(std::istringstream& words, const std::string& setting, bool isRate);
+    void setVerifyTaskMode(std::istringstream& words, const std::string& setting, bool isRate);
+    // Migrates the unit to the RAID type `typeWord` with the migrate words
+    // `words`; the unit map is as before when it returns or throws.
+    void migrateUnit(const std::string& unit, const std::string& typeWord, const std::string& words);
 
     // --- Displays.
     virtual void printSummaryRow();
@@ -135,6 +149,18 @@ protected:
     // Loads the controller's units, ports, phys and enclosures from the
     // library; the model classes call it while they are built.
     void load();
+
+    // --- Command entry handlers (controller_rescan.cpp, controller_set.cpp,
+    // controller_mediascan.cpp, controller_task_rate.cpp).
+    void rescanCommand(std::istringstream& words);
+    void setCommand(std::istringstream& words);
+    void mediaScanAction(bool start, std::istringstream& words);
+    // The task rate procedure for a value of digits; `rebuild` picks the task.
+    void setTaskRate(bool rebuild, const std::string& value);
+    void setTaskMode(bool rebuild, std::istringstream& words, const std::string& setting, bool isRate);
+    // `set rebuild=`, `set verify=`: a rate, or the schedule switches.
+    void setRebuildPolicy(std::istringstream& words, const std::string& value);
+    void setVerifyPolicy(std::istringstream& words, const std::string& value);
 
     // The show command and one attribute of it.
     void show(std::istringstream& words);

@@ -52,10 +52,6 @@ std::string Controller::getAvMode() {
     throwCode(24);
 }
 
-void Controller::rescan(bool) {
-    throwCode(24);
-}
-
 std::string Controller::getVerifyRateText() {
     throwCode(24);
 }
@@ -153,45 +149,5 @@ void Controller::showPciReset(std::istringstream&) {
 }
 
 void Controller::showTaskRate(bool, bool, bool) {
-    throwCode(24);
-}
-
-void Controller::removeCommand(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::deleteUnitCommand(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::mediaScanCommand(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::setRebuildRateLegacy(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::setVerifyRateLegacy(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::rebuildUnitLegacy(const std::string&, std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::verifyUnitLegacy(const std::string&, std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::setUnitWriteCache(const std::string&, bool) {
-    throwCode(24);
-}
-
-void Controller::setUnitAutoVerify(const std::string&, bool) {
-    throwCode(24);
-}
-
-void Controller::setUnitOverwriteEcc(const std::string&, bool) {
     throwCode(24);
 }

@@ -75,7 +75,11 @@ void Port::removeCommand(std::istringstream& words) {
             throwCode(85);
         }
     }
-    if (!quiet && !console().confirm("Removing " + path_ + " will take the disk offline.")) return;
+    removeDrive(quiet);
+}
+
+void Port::removeDrive(bool confirmed) {
+    if (!confirmed && !console().confirm("Removing " + path_ + " will take the disk offline.")) return;
     std::ostream& out = console().out();
     out << "Removing port " << path_ << " ... " << std::flush;
 

@@ -31,6 +31,10 @@ public:
     // One drive attribute of the older info command.
     virtual void infoAttribute(const std::string& word);
 
+    // Takes the drive out of the configuration, after asking unless
+    // `confirmed`; a drive of a migrating unit is refused.
+    void removeDrive(bool confirmed);
+
     // What the drive tables show of the drive's unit.
     struct DriveUnit {
         std::string text;        // "u1", "u?" or "-"

@@ -82,6 +82,12 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
     std::vector<int> unusable;
     int kind = 0;  // 1 SATA, 3 SAS, once the first drive fixed it
     for (int port : drives) {
+        // Beyond the largest port number there is no drive (and the number
+        // would not survive being made a port id).
+        if (port > 127) {
+            unusable.push_back(port);
+            continue;
+        }
         uint64_t id = 0;
         if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &id) != 0) throwLibraryError();
         uint8_t status = 0;

@@ -174,6 +174,14 @@ protected:
     void deleteCommand(std::istringstream& words);
     void migrateCommand(std::istringstream& words);
 
+    // --- Background tasks (unit_rebuild.cpp, unit_verify.cpp).
+    // "start rebuild" with the words after the task word.
+    void startRebuildWords(const std::vector<std::string>& words);
+    void startVerify();
+    void stopVerify();
+    // The types that rebuild: the redundant ones and a migrating unit.
+    bool canRebuild() const;
+
     // --- Show (unit_show.cpp).
     void showCommand(std::istringstream& words);
     void showAttribute(const std::string& word);

@@ -138,10 +138,16 @@ LogicalDiskMigrator::LogicalDiskMigrator(Controller* controller, std::string nam
     redundant_ = destination_ && destination_->redundant();
 }
 
+LogicalDiskMigrator::LogicalDiskMigrator(Controller* controller, LogicalDisk& source,
+                                         std::unique_ptr<LogicalDisk> destination)
+    : LogicalDisk(controller, source.name(), source.number(), source.id(), 32, unitObjectTypeName(32),
+                  destination->redundant()),
+      destination_(std::move(destination)), borrowed_(&source) {}
+
 void LogicalDiskMigrator::printTable(bool withHeader) {
     if (withHeader) printTableHeader();
     printUnitRow("-", "-", "-", false);
-    for (LogicalDisk* half : {source_.get(), destination_.get()}) {
+    for (LogicalDisk* half : {source(), destination_.get()}) {
         console().out() << "\n";
         if (half) half->printTable(false);
     }

@@ -111,13 +111,17 @@ public:
 class LogicalDiskMigrator : public LogicalDisk {
 public:
     LogicalDiskMigrator(Controller* controller, std::string name, unsigned number, uint64_t id);
+    // Built by the migrate command: stands in for `source`, which it borrows
+    // from the controller for the command, and owns `destination`.
+    LogicalDiskMigrator(Controller* controller, LogicalDisk& source, std::unique_ptr<LogicalDisk> destination);
     std::string stripeColumn() override { return "-"; }
     void printTable(bool withHeader) override;
 
-    LogicalDisk* source() const { return source_.get(); }
+    LogicalDisk* source() const { return borrowed_ ? borrowed_ : source_.get(); }
     LogicalDisk* destination() const { return destination_.get(); }
 
 private:
     std::unique_ptr<LogicalDisk> source_;
     std::unique_ptr<LogicalDisk> destination_;
+    LogicalDisk* borrowed_ = nullptr;
 };

@@ -1,0 +1,47 @@
+// The media scan of the old series: started or stopped with
+// "/c0 start mediascan" or the older "maint mediascan c0 start".
+#include <string>
+#include <vector>
+
+#include "errors/vx_exception.h"
+#include "library/api_config.h"
+#include "objects/controller/controller.h"
+#include "shell/console/console.h"
+#include "shell/help/help.h"
+
+void Controller::mediaScanAction(bool start, std::istringstream& words) {
+    std::vector<std::string> list;
+    for (std::string word; words >> word;) {
+        // A mistyped word stops the command before anything is sent.
+        if (word.find("mediascan") == std::string::npos && word != "?" && word != "help") throwCode(33);
+        list.push_back(word);
+    }
+    if (list.empty()) throwCode(32);
+    for (const std::string& word : list) {
+        if (word == "?" || word == "help")
+            console().help().helpController(start ? "start" : "stop");
+        else
+            mediaScan(start);
+    }
+}
+
+void Controller::mediaScanCommand(std::istringstream& words) {
+    std::string action;
+    words >> action;
+    if (action != "start" && action != "stop") throwCode(16);
+    std::string further;
+    words >> further;
+    if (Console::wordsLeft(words)) throwCode(16);
+    mediaScan(action == "start");
+}
+
+void Controller::mediaScan(bool start) {
+    if (modelCode_ != 3) throwCode(24);
+    std::ostream& out = console().out();
+    out << "Sending MediaScan-" << (start ? "Start" : "Stop") << " request to /" << number_ << " ... " << std::flush;
+    if ((start ? api_start_mediascan(handle_) : api_stop_mediascan(handle_)) != 0) {
+        out << "Failed.\n";
+        throwLibraryError();
+    }
+    out << "Done.\n\n";
+}

@@ -1,0 +1,146 @@
+// The background task rate (1 fastest I/O .. 5 fastest task) and mode
+// (adaptive or low latency) of the rebuild and verify tasks.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "library/logged.h"
+#include "objects/controller/controller.h"
+#include "shell/console/console.h"
+
+namespace {
+
+// What differs between the two tasks.
+struct Task {
+    const char* title;  // "Rebuild"
+    const char* word;   // "rebuild"
+    int (*getRate)(uint64_t, int*);
+    int (*setRate)(uint64_t, int);
+    int (*getMode)(uint64_t, int*);
+    int (*setMode)(uint64_t, int);
+    const char* rateTexts[5];
+};
+
+const Task kRebuild{"Rebuild", "rebuild", api_get_rebuild_rate, logged_set_rebuild_rate, api_get_rebuild_mode,
+                    logged_set_rebuild_mode,
+                    {"[1] (Fastest I/O)", "[2] (Faster I/O)", "[3] (Balanced Rebuild and I/O)", "[4] (Faster Rebuild)",
+                     "[5] (Fastest Rebuild)"}};
+const Task kVerify{"Verify", "verify", api_get_verify_rate, logged_set_verify_rate, api_get_verify_mode,
+                   logged_set_verify_mode,
+                   {"[1] (Fastest I/O)", "[2] (Faster I/O)", "[3] (Balanced Verify and I/O)", "[4] (Faster Verify)",
+                    "[5] (Fastest Verify)"}};
+
+const Task& taskOf(bool rebuild) {
+    return rebuild ? kRebuild : kVerify;
+}
+
+constexpr int kLowLatency = 1;
+
+bool allDigits(const std::string& text) {
+    return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool supportsTaskModes(uint64_t controller) {
+    int above = 0;
+    return api_fw_level_above_36(controller, &above) == 0 && above == 1;
+}
+
+// The text after the first "=", or the whole word without one.
+std::string valueOf(const std::string& setting) {
+    size_t eq = setting.find('=');
+    return eq == std::string::npos ? setting : setting.substr(eq + 1);
+}
+
+}  // namespace
+
+void Controller::setTaskRate(bool rebuild, const std::string& value) {
+    const Task& task = taskOf(rebuild);
+    if (!rebuild && modelCode_ == 3) throwCode(24);
+    int rate = 0;
+    // Capped so that a long number stays out of range instead of wrapping.
+    for (size_t i = 0; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i)
+        rate = std::min(rate * 10 + (value[i] - '0'), 1000);
+    if (rate < 1 || rate > 5) throwCode(150);
+    std::ostream& out = console().out();
+    if (rate == 1 && supportsTaskModes(handle_)) {
+        int mode = 0;
+        if (task.getMode(handle_, &mode) != 0) throwLibraryError();
+        if (mode == kLowLatency)
+            out << "\nWARNING: For the background task, settings of mode to 'low latency'\nand rate=1 "
+                   "(fastest IO; slowest "
+                << task.word << ") may cause the task to never\ncomplete if host I/O is active.\n\n";
+    }
+    out << "Setting " << task.title << " task rate on /" << name_ << " to " << task.rateTexts[rate - 1]
+        << std::flush;
+    if (task.setRate(handle_, rate) != 0) throwLibraryError();
+    out << " ... Done.\n";
+}
+
+namespace {
+
+// Which task mode word names which mode.
+struct ModeWord {
+    const char* word;
+    int mode;
+};
+const ModeWord kModes[] = {{"adaptive", 0}, {"lowlatency", kLowLatency}};
+
+}  // namespace
+
+void Controller::setRebuildTaskMode(std::istringstream& words, const std::string& setting, bool isRate) {
+    setTaskMode(true, words, setting, isRate);
+}
+
+void Controller::setVerifyTaskMode(std::istringstream& words, const std::string& setting, bool isRate) {
+    setTaskMode(false, words, setting, isRate);
+}
+
+void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std::string& setting, bool isRate) {
+    if (modelCode_ == 3) throwCode(24);
+    if (Console::wordsLeft(words)) throwCode(31);
+    std::string value = valueOf(setting);
+    if (isRate) {
+        if (!allDigits(value)) throwCode(150);
+        setTaskRate(rebuild, value);
+        return;
+    }
+    const ModeWord* found = nullptr;
+    for (const ModeWord& m : kModes)
+        if (value == m.word) found = &m;
+    if (!found) throwCode(159);
+    if (!supportsTaskModes(handle_)) throwCode(149);
+    const Task& task = taskOf(rebuild);
+    std::ostream& out = console().out();
+    if (found->mode == kLowLatency) {
+        int rate = 0;
+        if (task.getRate(handle_, &rate) != 0) throwLibraryError();
+        if (rate == 1)
+            out << "\nWARNING: For the background task, setting mode to 'low latency' and\nrate=1 (fastest I/O; "
+                   "slowest "
+                << task.word << ") may cause the task to never\ncomplete if host I/O is active.\n\n";
+    }
+    out << "Setting " << task.title << " background task mode of /" << name_ << " to [" << value << "]"
+        << std::flush;
+    if (task.setMode(handle_, found->mode) != 0) throwLibraryError();
+    out << " ... Done\n";
+}
+
+// The older "set rebuild c0 N" and "set verify c0 N".
+void Controller::setRebuildRateLegacy(std::istringstream& words) {
+    std::string value;
+    words >> value;
+    if (!allDigits(value)) throwCode(150);
+    if (Console::wordsLeft(words)) throwCode(14);
+    setTaskRate(true, value);
+}
+
+void Controller::setVerifyRateLegacy(std::istringstream& words) {
+    if (modelCode_ == 3) throwCode(24);
+    std::string value;
+    words >> value;
+    if (!allDigits(value)) throwCode(150);
+    if (Console::wordsLeft(words)) throwCode(14);
+    setTaskRate(false, value);
+}
