@@ -1,0 +1,47 @@
+// The unit map around the commands that change it: a refused migration or
+// a declined removal leaves every unit object where it was.
+#include "objects/controller/controller.h"
+#include "objects/unit/logical_disk.h"
+#include "objects_fixture.h"
+
+namespace {
+
+// A RAID-5 degraded by its failed drive on port 1, and free drives.
+const std::string kDegraded = R"("family": 8, )" + drives(6, 1) +
+                              R"(, "units": [{"number": 0, "type": "raid5", "drives": [0, 1, 2]}])";
+
+class Maintenance : public ObjectsFixture {
+protected:
+    // The shell error code of the unit command `line`; 0 when none.
+    static int run(LogicalDisk& unit, const std::string& line) {
+        std::istringstream words(line);
+        return codeOf([&] { unit.command(words); });
+    }
+};
+
+TEST_F(Maintenance, RefusedMigrationsLeaveTheUnitInItsPlace) {
+    Controller& controller = load(kDegraded);
+    LogicalDisk* unit = controller.findUnit("u0");
+    ASSERT_NE(unit, nullptr);
+    for (const char* line : {"migrate type=raid5 disk=4", "migrate type=raid60", "migrate type=single"}) {
+        EXPECT_NE(0, run(*unit, line)) << line;
+        EXPECT_EQ(unit, controller.findUnit("u0")) << line;
+        EXPECT_EQ(1u, controller.units().size()) << line;
+        EXPECT_EQ(5, controller.findUnit("u0")->typeCode()) << line;
+    }
+}
+
+TEST_F(Maintenance, DeclinedRemovalsKeepTheUnit) {
+    Controller& controller = load(kDegraded);
+    in.str("n\nno\n");
+    LogicalDisk* unit = controller.findUnit("u0");
+    EXPECT_EQ(0, run(*unit, "remove"));
+    EXPECT_EQ(0, run(*unit, "del noscan"));
+    EXPECT_EQ(unit, controller.findUnit("u0"));
+    EXPECT_EQ(printed(),
+              "Removing /c0/u0 will take the unit offline.\nDo you want to continue ? Y|N [N]: The command is "
+              "aborted.\nDeleting /c0/u0 will cause the data on the unit to be permanently lost.\nDo you want to "
+              "continue ? Y|N [N]: The command is aborted.\n");
+}
+
+}  // namespace
