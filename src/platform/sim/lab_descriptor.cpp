@@ -113,11 +113,11 @@ DescriptorFault flat(Reader& r, const UnitElement& top, LabJson& unit) {
         }
         if (DescriptorFault f = takeDrives(r, top.children, drives); f.code) return f;
     }
+    unit["drives"] = drives;
     if (type->striped) {
         if (!stripeAllowed(top.stripeCode, top.type == kTypeRaid6)) return fault(kInvalidStripe, 0);
         unit["stripe_kb"] = 1u << (top.stripeCode - 1);
     }
-    unit["drives"] = drives;
     return {};
 }
 

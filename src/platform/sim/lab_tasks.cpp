@@ -113,8 +113,10 @@ void startTask(LabJson& controller, LabJson& unit, const std::string& status, in
     unit["since"] = now;
     if (held) unit["paused"] = true;
     else unit.erase("paused");
+    // Queued last: a new key in the controller moves `unit`.
+    std::string param = unitParam(unitNumber(unit));
     for (const TaskKind& t : kTasks)
-        if (status == t.status) queueEvent(controller, now, t.started, unitParam(unitNumber(unit)));
+        if (status == t.status) queueEvent(controller, now, t.started, param);
 }
 
 bool runTask(LabJson& unit, int64_t now) {

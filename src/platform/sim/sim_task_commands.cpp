@@ -172,6 +172,7 @@ bool SimFirmware::importUnits(ByteView) {
     for (int port : ports)
         if (lab::unitOfPort(controller(), port)) return failPort(kDriveInUse, port);
     return change([&](LabJson& c) {
+        if (!c["units"].is_array()) c["units"] = LabJson::array();
         auto exported = c.find("exported");
         if (exported == c.end() || !exported->is_array()) return false;
         bool found = false;
@@ -190,7 +191,6 @@ bool SimFirmware::importUnits(ByteView) {
                 continue;
             }
             unit["number"] = number;
-            if (!c["units"].is_array()) c["units"] = LabJson::array();
             c["units"].push_back(unit);
             exported->erase(exported->begin() + static_cast<long>(i));
             found = true;

@@ -203,21 +203,24 @@ bool SimFirmware::deleteUnit(ByteView) {
     if (!lab::unitNumbered(controller(), number)) return failUnit(kUnitNotPresent, number);
     int64_t now = now_;
     return change([&](LabJson& fresh) {
+        // Keys are added only once the unit is out: adding a key to an
+        // object moves its other values.
+        LabJson entry;
         LabJson& units = fresh["units"];
-        for (size_t i = 0; i < units.size(); ++i) {
-            if (lab::number(units[i], "number", 0xFF) != static_cast<uint64_t>(number)) continue;
-            if (exporting) {
-                LabJson entry = units[i];
-                entry.erase("os");
-                LabJson& exported = fresh["exported"];
-                if (!exported.is_array()) exported = LabJson::array();
-                exported.push_back(entry);
-            } else {
-                lab::queueEvent(fresh, now, lab::kEventUnitDeleted, lab::unitParam(number));
+        for (size_t i = 0; i < units.size() && entry.is_null(); ++i)
+            if (lab::number(units[i], "number", 0xFF) == static_cast<uint64_t>(number)) {
+                entry = units[i];
+                units.erase(units.begin() + static_cast<long>(i));
             }
-            units.erase(units.begin() + static_cast<long>(i));
+        if (entry.is_null()) return false;
+        if (!exporting) {
+            lab::queueEvent(fresh, now, lab::kEventUnitDeleted, lab::unitParam(number));
             return true;
         }
-        return false;
+        entry.erase("os");
+        LabJson& exported = fresh["exported"];
+        if (!exported.is_array()) exported = LabJson::array();
+        exported.push_back(entry);
+        return true;
     });
 }

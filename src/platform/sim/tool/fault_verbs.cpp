@@ -48,12 +48,14 @@ int changeDrive(const std::string& path, const std::string& done, uint16_t code,
                 void (*change)(LabJson& drive, const std::string& arg), const std::string& arg = "") {
     LabStore store(labStatePath());
     store.modify([&](LabJson& state) {
-        LabJson& drive = driveEntry(state, path);
+        driveEntry(state, path);  // checks the path first
         PortPath where = parsePortPath(path);
         LabJson& controller = state["controllers"][where.controller];
         int64_t now = lab::now(state);
         lab::settleTasks(controller, now);
         auto before = lab::unitStatuses(controller);
+        // Found only now: settling may add keys, which moves the others.
+        LabJson& drive = driveEntry(state, path);
         bool wasPresent = lab::present(drive);
         change(drive, arg);
         if (code && wasPresent != lab::present(drive)) lab::queueEvent(controller, now, code, lab::portParam(where.port));
