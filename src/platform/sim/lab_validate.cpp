@@ -310,7 +310,7 @@ void checkEvents(const LabJson& controller, const std::string& path) {
         for (const char* key : {"id", "time", "code"})
             if (!find(event, key)) fail(at(where, key), "missing");
         optionalRange(event, where, "id", 1, 0xFFFFFFFFLL);
-        optionalRange(event, where, "time", 0, 0xFFFFFFFFLL);
+        nonNegative(event, where, "time");
         optionalRange(event, where, "code", 0, 0xFFFF);
         optionalRange(event, where, "severity", 1, 4);
         optionalText(event, where, "param");
