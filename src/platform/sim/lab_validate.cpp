@@ -324,6 +324,7 @@ void checkExported(const LabJson& controller, const std::string& path, int64_t p
         std::string where = at(at(path, "exported"), i);
         const LabJson& unit = object((*exported)[i], where);
         optionalRange(unit, where, "number", 0, kMaxUnitNumber);
+        if (!find(unit, "type")) fail(at(where, "type"), "missing");
         optionalName(unit, where, "type", kUnitTypes);
         const LabJson* drives = find(unit, "drives");
         if (!drives || !drives->is_array()) fail(at(where, "drives"), "must be an array");

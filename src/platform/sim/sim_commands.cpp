@@ -21,16 +21,23 @@ enum : uint16_t {
 bool SimFirmware::change(const std::function<bool(LabJson&)>& work) {
     int index = controller_;
     int64_t now = now_;
-    store_.modify([&](LabJson& state) {
-        LabJson& controllers = state["controllers"];
-        if (index >= static_cast<int>(controllers.size())) return false;
-        LabJson& c = controllers[index];
-        lab::settleTasks(c, now);
-        std::map<int, uint8_t> before = lab::unitStatuses(c);
-        if (!work(c)) return false;
-        lab::queueUnitTransitions(c, before, now);
-        return true;
-    });
+    try {
+        store_.modify([&](LabJson& state) {
+            LabJson& controllers = state["controllers"];
+            if (index >= static_cast<int>(controllers.size())) return false;
+            LabJson& c = controllers[index];
+            lab::settleTasks(c, now);
+            std::map<int, uint8_t> before = lab::unitStatuses(c);
+            if (!work(c)) return false;
+            lab::queueUnitTransitions(c, before, now);
+            return true;
+        });
+    } catch (const LabError&) {
+        // The lab file could not take the change (a full disk, say): as a
+        // controller that cannot write its configuration, the command fails
+        // and nothing changed.
+        return fail(kConfigurationNotWritten, "(lab state file)");
+    }
     return true;
 }
 

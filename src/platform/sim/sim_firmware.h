@@ -35,6 +35,7 @@ public:
         kMixedInterfaces = 0x012F,
         kInadequateSpace = 0x0253,
         kDriveInUse = 0x0255,
+        kConfigurationNotWritten = 0x0256,
         kInvalidConfiguration = 0x025A,
         kJbodRefused = 0x025D,
         kTooManyUnits = 0x0261,

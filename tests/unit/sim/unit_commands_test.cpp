@@ -1,6 +1,10 @@
 // The lab firmware's unit commands sent as real packets: creating every
 // layout, migrating, adding and splitting mirrors, deleting, exporting and
 // importing, and the firmware's refusals, which leave the lab untouched.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "firmware_fixture.h"
 
 namespace {
@@ -118,6 +122,18 @@ TEST_F(UnitCommands, RefusalsCarryTheFirmwaresCodeAndChangeNothing) {
         EXPECT_EQ(k.error, a.error) << k.what << ": got 0x" << std::hex << a.error;
         EXPECT_EQ(before, fileText()) << k.what;
     }
+}
+
+TEST_F(UnitCommands, ALabThatCannotBeWrittenFailsTheCommand) {
+    useLab(controllerWith(8, 4));
+    std::string before = fileText();
+    // The lab writes a temporary file first; a folder in its place stops it.
+    std::filesystem::create_directory(lab->path + ".tmp." + std::to_string(getpid()));
+    Descriptor d = Descriptor().element(2, kTypeRaid1).drives({0, 1});
+    Answer a = command(createBlock(d.bytes.size()), d.bytes);
+    EXPECT_EQ(kReturnFirmwareError, a.returned);
+    EXPECT_EQ(0x0256, a.error);
+    EXPECT_EQ(before, fileText());
 }
 
 TEST_F(UnitCommands, MigrateTakesTheNewLayoutAndRunsToTheEnd) {
