@@ -189,7 +189,7 @@ TEST_F(ConfigUnits, MigrationSendsTheNewLayout) {
 
 TEST_F(ConfigUnits, ASingleDriveGainsAMirror) {
     units({2, 3});
-    setDescriptor(3, {element(kTypeSingle, 0, kStatusOk, 4, 0, 0)});
+    setDescriptor(3, {element(kTypeSingle, 1), driveElement(4)});
     owner(4, 3);
     replies[0x74] = [](ByteView& p) { p.setU8(131, 6); };
     api_id_list list = driveList({4, 5});
@@ -212,7 +212,7 @@ TEST_F(ConfigUnits, SplittingAMirror) {
     setDescriptor(2, {element(kTypeRaid1, 2), driveElement(0), driveElement(1)});
     replies[0x6F] = [this](ByteView&) {
         units({2, 4});
-        setDescriptor(4, {element(kTypeSingle, 0, kStatusOk, 1, 0, 0)});
+        setDescriptor(4, {element(kTypeSingle, 1), driveElement(1)});
     };
     api_id_list found{};
     ASSERT_EQ(0, api_split_mirror(unitId(2), 1, &found)) << message();
