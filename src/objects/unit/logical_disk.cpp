@@ -17,31 +17,39 @@ LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned numb
 int LogicalDisk::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(39);
-    // The changing commands arrive with unit configuration; until then a
-    // unit refuses them as operations it cannot do.
-    static const char* const kChangingActions[] = {"migrate", "export", "remove", "del",
-                                                   "resume",  "pause",  "set",    "start", "stop"};
+    using Handler = void (LogicalDisk::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"migrate", &LogicalDisk::migrateCommand}, {"show", &LogicalDisk::showCommand},
+        {"flush", &LogicalDisk::flushCommand},     {"export", &LogicalDisk::removeCommand},
+        {"remove", &LogicalDisk::removeCommand},   {"del", &LogicalDisk::deleteCommand},
+        {"resume", &LogicalDisk::resumeCommand},   {"pause", &LogicalDisk::pauseCommand},
+        {"set", &LogicalDisk::setCommand},         {"start", &LogicalDisk::startCommand},
+        {"stop", &LogicalDisk::stopCommand},
+    };
     if (action == "help" || action == "?") {
         console().help().helpUnit("all");
-    } else if (action == "show") {
-        showCommand(words);
-    } else if (action == "flush") {
-        std::string word;
-        if (!(words >> word)) {
-            flush();
-        } else if (word == "help" || word == "?") {
-            console().help().helpUnitBlock("flush");
-        } else {
-            throwCode(67);
-        }
-    } else if (action == "import") {
-        // Accepted for scripts written for older tools; there is nothing to do.
-    } else {
-        for (const char* changing : kChangingActions)
-            if (action == changing) throwCode(25);
-        throwCode(38);
+        return 0;
     }
-    return 0;
+    // Accepted for scripts written for older tools; there is nothing to do.
+    if (action == "import") return 0;
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
+    }
+    throwCode(38);
+}
+
+void LogicalDisk::flushCommand(std::istringstream& words) {
+    std::string word;
+    if (!(words >> word)) {
+        flush();
+    } else if (word == "help" || word == "?") {
+        console().help().helpUnitBlock("flush");
+    } else {
+        throwCode(67);
+    }
 }
 
 std::string LogicalDisk::pathText() const {

@@ -95,6 +95,54 @@ public:
     // Writes the unit's cached data to its drives, with its progress line.
     virtual void flush();
 
+    // --- Creation and migration (a prototype: a unit not yet created).
+
+    // Parses, validates and creates the unit, then applies the settings
+    // asked for; `syntax` "old" reads the older createunit words.
+    virtual int create(std::istringstream& words, const std::string& syntax);
+    virtual bool parseLegacyCreateWords(std::istringstream& words);
+    virtual bool parseAddWords(std::istringstream& words);
+    virtual bool validateCreate();
+    // A migration destination: takes over the source's settings, then reads
+    // the migrate words; validateMigrate checks the path and the result.
+    virtual bool parseMigrateWords(LogicalDisk& source, std::istringstream& words);
+    virtual bool validateMigrate(LogicalDisk& source);
+
+    // --- Tasks and settings.
+
+    // The older maintenance syntax: "start"/"stop" a verify, or
+    // "pause"/"resume"/"p<list> [ignoreecc]" a rebuild.
+    virtual bool legacyVerifyCommand(std::istringstream& words);
+    virtual int legacyRebuildCommand(std::istringstream& words);
+    // Rebuilds onto the drives in `drives_`.
+    virtual int startRebuild(bool ignoreEcc);
+    virtual int resumeRebuild();
+    virtual int pauseRebuild();
+    virtual void setIgnoreEcc(bool on);
+    // `mode`: "confirm", "q", "quiet" or "quiet_no_message".
+    int setWriteCache(bool on, const std::string& mode);
+    void setReadCache(const std::string& value, bool forNewUnit);
+    virtual void setDurasafe(const std::string& value);
+    void setAutoVerify(bool on);
+
+    // --- Fields a prototype fills from the command words; a loaded unit
+    // keeps what its getters last asked.
+    int stripeCode_ = 0;
+    int group_ = 0;
+    std::vector<int> drives_;
+    bool writeCache_ = true;
+    bool autoVerify_ = false;
+    bool ignoreEcc_ = false;
+    int scanAfterCreate_ = 1;
+    std::vector<int> keptDrives_;
+    std::vector<int> workDrives_;
+    std::string label_;
+    int readCacheRequest_ = 2;
+    bool noQueuing_ = false;
+    std::string durasafeRequest_;
+    int resyncRequest_ = 0;
+    std::vector<uint64_t> volumeSizes_;
+
 protected:
     int modelCode() const;
     // JBOD, SPARE and SINGLE: one drive and no subunits.
@@ -114,6 +162,17 @@ protected:
     // member `id` that stands for one drive.
     std::string drivePortCell(uint64_t id, int& port);
     std::string driveStatusCell(uint64_t id, int port);
+
+    // --- The commands of the command entry, by action word.
+    void flushCommand(std::istringstream& words);
+    void setCommand(std::istringstream& words);
+    void startCommand(std::istringstream& words);
+    void stopCommand(std::istringstream& words);
+    void pauseCommand(std::istringstream& words);
+    void resumeCommand(std::istringstream& words);
+    void removeCommand(std::istringstream& words);
+    void deleteCommand(std::istringstream& words);
+    void migrateCommand(std::istringstream& words);
 
     // --- Show (unit_show.cpp).
     void showCommand(std::istringstream& words);
@@ -141,13 +200,12 @@ protected:
     int typeCode_;
     std::string typeName_;
     bool redundant_;
-    int stripeCode_ = 0;
-    int group_ = 0;
-    std::vector<int> drives_;
-    bool writeCache_ = true;
-    bool autoVerify_ = false;
-    bool ignoreEcc_ = false;
 };
+
+// A prototype of the class that the type word of add, createunit or migrate
+// names ("raid5", "single", ...), with the defaults of a new unit; null for
+// a word that names no class.
+std::unique_ptr<LogicalDisk> makePrototype(const std::string& typeWord, Controller* controller);
 
 // The loaded unit of the class that `typeCode` names; null for a type code
 // that has no class.
