@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "library/api_queries.h"
 
 namespace logged {
 
@@ -16,5 +19,12 @@ inline const char* yesNo(bool flag) {
 // Appends one line, formatted as printf does, when the log is on; hands
 // back `result` either way.
 int line(int result, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// A unit type's name: "RAID 5", "SINGLE DISK", ..., "UNKNOWN".
+const char* typeName(int type);
+// The stripe size in KB of the striped types, else "n/a".
+std::string stripeText(int type, int code);
+// The drives' port numbers in list order, one blank between them.
+std::string driveText(const api_id_list* drives);
 
 }  // namespace logged

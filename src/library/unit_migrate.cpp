@@ -1,13 +1,13 @@
-// Changing an existing unit: migration to another layout, a single drive
-// that gains a mirror, and a mirror that splits into two units.
+// Migrating a unit to another layout, and the single drive that gains a
+// mirror.
 #include <algorithm>
+#include <vector>
 
 #include "library/api_config.h"
 #include "library/descriptor.h"
 #include "library/drive_checks.h"
 #include "library/ids.h"
 #include "library/last_error.h"
-#include "library/os_notify.h"
 #include "library/parameters.h"
 #include "library/unit_commands.h"
 #include "library/unit_create.h"
@@ -58,14 +58,13 @@ bool changes(const Current& now, const api_id_list& drives, int type, int stripe
     return false;
 }
 
-constexpr size_t kReconfigureData = 1980;
-
-int reconfigure(Device& device, int family, uint8_t unit, uint8_t function, uint8_t disk) {
+// The disk unit `disk` joins unit `unit` as its mirror.
+int addMirrorCommand(Device& device, int family, uint8_t unit, uint8_t disk) {
     CommandPacket packet = commandPacket(0x6F, 3, unit);
     packet[136] = 1;
-    packet[138] = function;
+    packet[138] = 8;
     packet[139] = disk;
-    std::vector<uint8_t> data(kReconfigureData, 0);
+    std::vector<uint8_t> data(1980, 0);
     return sendCommand(device, family, packet, data.data(), data.size());
 }
 
@@ -85,7 +84,7 @@ int addMirrorDrive(Device& device, int family, uint8_t controller, const CreateR
         disk.layout.type = kTypeDisk;
         uint8_t number = 0xFF;
         if (createOn(device, family, controller, disk, number) != 0) return -1;
-        return reconfigure(device, family, static_cast<uint8_t>(request.migrating), 8, number);
+        return addMirrorCommand(device, family, static_cast<uint8_t>(request.migrating), number);
     }
     return last_error::refuse(31);
 }
@@ -114,38 +113,5 @@ int api_migrate_unit(uint64_t unit, const api_id_list* drives, int type, int str
         request.addMirror = isMirror(type) && now.type == kTypeSingle && list.count == 2;
         uint8_t ignored = 0;
         return createOn(device, family, ids::controllerOf(unit), request, ignored);
-    });
-}
-
-// A mirror's disk leaves the system before the split, and the halves come
-// back as new disks.
-int api_split_mirror(uint64_t unit, int make_os_aware, api_id_list* units) {
-    if (units) clearList(*units);
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
-    uint8_t number = ids::byteOf(unit, 4);
-    uint8_t controller = ids::controllerOf(unit);
-    return withController(unit, kNewer, [&](Device& device, int family) {
-        UnitDescriptor d;
-        if (d.read(device, false, number) != 0) return -1;
-        if (!isMirror(d.reportedType(0))) return last_error::refuse(80);
-        uint8_t flags = 0;
-        if (readParameter(device, false, static_cast<uint16_t>(0x0300 + number), kUnitFlagsParam, 1, &flags, 1) != 0)
-            return -1;
-        if (make_os_aware && (flags & kUnitExported) &&
-            notifyOs(device, controller, number, kNotifyRemoveDisk) != 0) {
-            notifyOs(device, controller, number, kNotifyRescan);
-            return last_error::refuse(109);
-        }
-        UnitMap before = readUnitMap(device, family);
-        if (reconfigure(device, family, number, 2, 0) != 0) {
-            last_error::Keep failure;
-            notifyOs(device, controller, number, kNotifyRescan);
-            return -1;
-        }
-        UnitMap after = readUnitMap(device, family);
-        api_id_list found{};
-        listNewUnits(device, family, controller, before, after, found);
-        if (units) *units = found;
-        return make_os_aware ? notifyOs(device, controller, number, kNotifyNewDisk) : 0;
     });
 }

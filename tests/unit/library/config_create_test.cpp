@@ -7,6 +7,7 @@
 
 #include "config_firmware.h"
 #include "library/api_config.h"
+#include "library/create_rules.h"
 
 namespace {
 
@@ -239,6 +240,22 @@ TEST_F(ConfigCreate, NoDrivesAndUnitNumbersNoIdCanCarry) {
     api_id_list list = listOf({0, 1, 2});
     EXPECT_EQ(-1, api_create_unit(&list, 5, 7, 0, nullptr));
     EXPECT_EQ(34u, apiCode());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CreateRules, Raid50Groupings) {
+    struct Case {
+        size_t drives;
+        int asked;
+        unsigned group;
+    } cases[] = {
+        {6, 0, 3}, {9, 4, 3},  {10, 2, 5},  {12, 3, 3},  {12, 6, 6},  {16, 8, 8},  {16, 2, 0}, {24, 12, 12},
+        {24, 4, 0}, {27, 9, 9}, {30, 15, 15}, {32, 8, 8}, {32, 6, 0}, {11, 0, 0}, {34, 17, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.group, raid50Group(c.drives, c.asked)) << c.drives << "/" << c.asked;
 }
 
 }  // namespace

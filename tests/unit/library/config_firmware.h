@@ -3,7 +3,9 @@
 // the test's replies, and the requests read back as a short trace.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +24,7 @@ protected:
         setRescanPause(0);
         auto scripted = fake.answer;
         fake.answer = [this, scripted](std::vector<uint8_t>& b) {
+            if (oldest(b)) return answerOldest(b);
             keepWrites(b);
             uint32_t error = scripted(b);
             if (b.size() >= kData && u32At(b, 16) >> 28 == 0xF) {
@@ -56,6 +59,29 @@ protected:
         for (const auto& call : fake.calls) lines.push_back(describe(call.buffer));
         return lines;
     }
+    // The oldest series' commands other than parameter reads and writes,
+    // with packet bytes 0..11.
+    std::vector<std::string> oldCommands() const {
+        std::vector<std::string> lines;
+        for (const auto& call : fake.calls) {
+            const auto& b = call.buffer;
+            if (!oldest(b) || b[32] == 0x52 || b[32] == 0x53) continue;
+            std::string line;
+            for (size_t i = 0; i < 12; ++i) {
+                char text[4];
+                std::snprintf(text, sizeof text, i ? " %02X" : "%02X", b[32 + i]);
+                line += text;
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    // The data area of the last oldest-series request.
+    std::vector<uint8_t> oldData() const {
+        const auto& b = fake.calls.back().buffer;
+        return std::vector<uint8_t>(b.begin() + 544, b.end());
+    }
+
     // Only the commands of the trace, with the command block bytes 131..139.
     std::vector<std::string> commands() const {
         std::vector<std::string> lines;
@@ -95,6 +121,25 @@ protected:
     }
 
 private:
+    static bool oldest(const std::vector<uint8_t>& b) {
+        return b.size() >= 544 && std::memcmp(&b[4], "Vexor  ", 8) == 0;
+    }
+    // Oldest-series parameter reads and writes: a 4-byte block header
+    // (table, parameter, size) and the value.
+    uint32_t answerOldest(std::vector<uint8_t>& b) {
+        if (b[32] == 0x53 && b.size() >= 548) {
+            uint16_t table = b[544] | b[545] << 8;
+            values[{table, b[546]}] = std::vector<uint8_t>(b.begin() + 548, b.begin() + 548 + b[547]);
+        }
+        if (b[32] == 0x52 && b.size() >= 548) {
+            uint16_t table = b[544] | b[545] << 8;
+            auto it = values.find({table, b[546]});
+            if (it != values.end())
+                std::copy_n(it->second.begin(), std::min<size_t>(b[547], it->second.size()), b.begin() + 548);
+        }
+        return 0;
+    }
+
     void keepWrites(const std::vector<uint8_t>& b) {
         if (b.size() < kData + 8 || u32At(b, 16) >> 28 != 0xF || b[kPacket + 128] != 0x53) return;
         uint16_t table = (b[kData] | b[kData + 1] << 8) & 0x7FFF;
