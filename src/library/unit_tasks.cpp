@@ -52,11 +52,12 @@ int rebuildControl(uint64_t unit, uint8_t function) {
     return simpleCommand(unit, 0x17, {{131, ids::byteOf(unit, 4)}, {134, function}});
 }
 
-// The media scan command: 1 starts the scan, 0 stops it.
-int mediaScan(uint64_t controller, uint8_t start) {
+// The media scan command: as the verify command, 1 starts the scan and
+// 0x80 stops it.
+int mediaScan(uint64_t controller, bool start) {
     return withController(controller, kFamily3, [&](Device& device, int family) {
         CommandPacket packet = commandPacket(0x18, 2, 0);
-        packet[134] = start;
+        packet[135] = start ? 0x01 : 0x80;
         return sendCommand(device, family, packet, nullptr, 0);
     });
 }
@@ -67,8 +68,8 @@ int api_start_verify(uint64_t unit) { return verify(unit, true); }
 int api_stop_verify(uint64_t unit) { return verify(unit, false); }
 int api_pause_rebuild(uint64_t unit) { return rebuildControl(unit, 2); }
 int api_resume_rebuild(uint64_t unit) { return rebuildControl(unit, 4); }
-int api_start_mediascan(uint64_t controller) { return mediaScan(controller, 1); }
-int api_stop_mediascan(uint64_t controller) { return mediaScan(controller, 0); }
+int api_start_mediascan(uint64_t controller) { return mediaScan(controller, true); }
+int api_stop_mediascan(uint64_t controller) { return mediaScan(controller, false); }
 
 // Locate indicators are driven through the enclosure services of the
 // drives' slots, which this controller model does not offer yet.

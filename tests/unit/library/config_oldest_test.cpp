@@ -48,8 +48,8 @@ TEST_F(OldestSeries, Commands) {
         {"resume", [] { return api_resume_rebuild(unitId(1)); }, "17 02 00 01 00 00 04 00 00 00 00 00"},
         {"export", [] { return api_export_unit(unitId(1), 0); }, "15 02 00 01 00 00 00 00 00 00 00 00"},
         {"delete", [] { return api_delete_unit(unitId(1), 0); }, "15 02 00 01 00 00 00 80 00 00 00 00"},
-        {"media scan", [] { return api_start_mediascan(controller(0)); }, "18 02 00 00 00 00 01 00 00 00 00 00"},
-        {"media scan off", [] { return api_stop_mediascan(controller(0)); }, "18 02 00 00 00 00 00 00 00 00 00 00"},
+        {"media scan", [] { return api_start_mediascan(controller(0)); }, "18 02 00 00 00 00 00 01 00 00 00 00"},
+        {"media scan off", [] { return api_stop_mediascan(controller(0)); }, "18 02 00 00 00 00 00 80 00 00 00 00"},
         {"flush", [] { return api_flush_unit_cache(unitId(1)); }, "0E 02 00 01 00 00 00 00 00 00 00 00"},
     };
     for (const Case& c : cases) {
