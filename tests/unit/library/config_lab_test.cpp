@@ -178,6 +178,15 @@ TEST_F(LabRoundTrips, RebuildOntoAFreeDrive) {
     EXPECT_EQ(50u, apiCode());
 }
 
+TEST_F(LabRoundTrips, AUnitWhoseVolumeIsInUseStays) {
+    lab(LabJson::array({{{"number", 1}, {"type", "raid1"}, {"drives", {3, 4}}, {"os", {{"volume_in_use", true}}}}}));
+    EXPECT_EQ(-1, api_delete_unit(unit(1), 1));
+    EXPECT_EQ(69u, apiCode());
+    EXPECT_EQ(1u, unitCount());
+    ASSERT_EQ(0, api_delete_unit(unit(1), 0)) << message();
+    EXPECT_EQ(0u, unitCount());
+}
+
 TEST_F(LabRoundTrips, ExportedUnitsComeBackWithAnImport) {
     lab(LabJson::array({{{"number", 1}, {"type", "raid1"}, {"drives", {3, 4}}}}));
     ASSERT_EQ(0, api_export_unit(unit(1), 1)) << message();
