@@ -198,6 +198,16 @@ TEST_F(LabRoundTrips, ExportedUnitsComeBackWithAnImport) {
     EXPECT_EQ((std::vector<int>{3, 4}), ports(units.ids[0]));
 }
 
+TEST_F(LabRoundTrips, ARescanBringsBackAnExportedUnit) {
+    lab(LabJson::array({{{"number", 1}, {"type", "raid1"}, {"drives", {3, 4}}}}));
+    ASSERT_EQ(0, api_export_unit(unit(1), 1)) << message();
+    api_id_list units{}, loose{};
+    ASSERT_EQ(0, api_rescan_controller(controller(0), 1, &units, &loose)) << message();
+    ASSERT_EQ(1u, units.count);
+    EXPECT_EQ(unit(1), units.ids[0]);
+    EXPECT_EQ(0u, loose.count);
+}
+
 TEST_F(LabRoundTrips, RescanFindsAPulledDriveAgain) {
     lab(LabJson::array(), {6});
     api_id_list units{}, loose{};
