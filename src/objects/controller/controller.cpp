@@ -118,7 +118,7 @@ int Controller::command(std::istringstream& words) {
     } else if (action == "rescan") {
         rescan(true);
     } else if (action == "add") {
-        addUnit(words);
+        addCommand(words);
     } else if (action == "update") {
         updateFirmware(words, true);
     } else if (action == "set" || action == "get" || action == "del") {

@@ -87,7 +87,13 @@ public:
 
     // --- Unit creation, diagnostics and firmware, and the newer policies.
     virtual void createUnitLegacy(std::istringstream& words);
-    virtual void addUnit(std::istringstream& words);
+    // Builds a prototype of the class `type` names ("raid5") and creates
+    // the unit; `syntax` "old" reads the createunit words, "new" those of add.
+    virtual void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax);
+    // One schedule slot of "add rebuild=...", "verify=..." or "selftest=...".
+    virtual void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd);
+    // Lower-cases `text` in place; its length.
+    int toLowerCase(std::string& text) const;
     virtual void showDiagnostics();
     virtual void updateFirmware(std::istringstream& words, bool firstController);
     virtual std::string getLbaReorder();
@@ -135,6 +141,9 @@ protected:
     // Loads the controller's units, ports, phys and enclosures from the
     // library; the model classes call it while they are built.
     void load();
+
+    // The add command: schedule slots, or a new unit (controller_add.cpp).
+    void addCommand(std::istringstream& words);
 
     // The show command and one attribute of it.
     void show(std::istringstream& words);
