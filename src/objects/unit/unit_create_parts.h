@@ -3,6 +3,7 @@
 // of the values those words carry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ std::string valueOf(const std::string& word);
 int stripeCodeOfText(const std::string& text);
 // A RAID-50 group: "3" to "16", else code 30.
 int groupOfText(const std::string& text);
+// The drives per RAID-5 group of a RAID-50 of `n` drives: `group` when it
+// was given, else the size that count calls for, else `group` again.
+// Throws code 10 when the drives do not split into two groups or more.
+int raid50GroupOf(size_t n, int group, bool given);
 
 // Volume sizes in KB, at most 64; the list ends at the first 0.
 // "v0=": the first size. Throws code 2 for other than digits, 145 for a

@@ -47,9 +47,9 @@ const TypeRule* ruleOf(int typeCode) {
     return nullptr;
 }
 
-// The RAID-5 groups of a RAID-50: a count that splits evenly, and the group
-// size the count chooses when none was given.
-void checkRaid50Groups(LogicalDisk& unit, size_t n) {
+}  // namespace
+
+int raid50GroupOf(size_t n, int group, bool given) {
     static const int kDivisors[] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     bool divisible = false;
     for (int d : kDivisors) divisible = divisible || n % static_cast<size_t>(d) == 0;
@@ -58,18 +58,16 @@ void checkRaid50Groups(LogicalDisk& unit, size_t n) {
         {8, 4},   {12, 4},  {10, 5},  {15, 5},  {14, 7},  {21, 7},  {28, 7},  {16, 8},  {18, 9},  {27, 9},
         {20, 10}, {22, 11}, {33, 11}, {24, 12}, {26, 13}, {30, 15}, {32, 16},
     };
-    if (!unit.groupGiven_)
-        for (const auto& [count, group] : kGroupOfCount)
-            if (n == count) unit.group_ = group;
-    int g = unit.group_;
+    if (!given)
+        for (const auto& [count, byCount] : kGroupOfCount)
+            if (n == count) group = byCount;
     // A group outside 3 to 16 cannot be built; it can only come from a
     // migration source that has no groups, so it is refused rather than
     // sent to the controller.
-    if (g < 3 || g > 16) throwCode(10);
-    if (n % static_cast<size_t>(g) != 0 || n < 2 * static_cast<size_t>(g)) throwCode(10);
+    if (group < 3 || group > 16) throwCode(10);
+    if (n % static_cast<size_t>(group) != 0 || n < 2 * static_cast<size_t>(group)) throwCode(10);
+    return group;
 }
-
-}  // namespace
 
 bool LogicalDisk::validateCreate() {
     if (typeCode_ == 64) throwCode(25);
@@ -81,7 +79,7 @@ bool LogicalDisk::validateCreate() {
 
     size_t n = drives_.size() + (rule->countsKept ? keptDrives_.size() : 0);
     if (typeCode_ == 8) {
-        checkRaid50Groups(*this, n);
+        group_ = raid50GroupOf(n, group_, groupGiven_);
     } else if (n < rule->minDrives || (rule->exact && n != rule->minDrives) || (rule->even && n % 2 != 0)) {
         throwCode(10);
     }
