@@ -104,9 +104,14 @@ void Controller::createUnitLegacy(std::istringstream& words) {
     addUnit(stream, type, "old");
 }
 
-// The newer generations keep their schedules in their own model classes;
-// the old series has none, and add takes the word for a bad unit word.
+// A generation that keeps no schedules refuses the slot like any other
+// operation it lacks.
 void Controller::addScheduleSlot(const std::string&, const std::string&, bool) {
+    throwCode(24);
+}
+
+// The old series has no schedules: add takes the word for a bad unit word.
+void ControllerAlto::addScheduleSlot(const std::string&, const std::string&, bool) {
     throwCode(57);
 }
 

@@ -15,6 +15,7 @@ public:
     std::string getLbaReorder() override { return "Not Supported"; }
     std::string getVerifyRateText() override { return "-"; }
     void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) override;
+    void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
 };
 
 class ControllerOsprey : public Controller {
