@@ -4,6 +4,7 @@
 #include "library/api.h"
 #include "library/api_config.h"
 #include "library/logged.h"
+#include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
@@ -21,7 +22,9 @@ bool isQuiet(const std::string& mode) {
 int LogicalDisk::setWriteCache(bool on, const std::string& mode) {
     std::ostream& out = console().out();
     bool messages = mode != "quiet_no_message";
-    if (on && modelCode() > 3 && controller_->bbu() == nullptr && !isQuiet(mode)) {
+    // Without a battery the cache's contents die with the power: ask first.
+    bool noBattery = controller_->bbu() == nullptr || !controller_->bbu()->isPresent(true);
+    if (on && modelCode() > 3 && noBattery && !isQuiet(mode)) {
         std::string warning = "You do not have a battery backup unit installed, enabling write cache on\n" +
                               pathText() + " may cause loss of data in the event of power failure.";
         if (!console().confirm(warning)) return 0;
