@@ -3,12 +3,13 @@
 // here.
 #include "platform/platform.h"
 #include "platform/posix/posix_host.h"
+#include "platform/sim/lab_os.h"
 #include "platform/sim/sim_driver.h"
 
 namespace {
 
-// Linux has no operating-system disk objects for lab units: a disk's
-// registry value and its removal are answered as done.
+// Linux has no operating-system disk objects for lab units: the lab keeps
+// their side (the write-cache value, volumes in use, removed device nodes).
 class LinuxPlatform : public Platform {
 public:
     bool isAdministrator() override { return host_.isAdministrator(); }
@@ -36,9 +37,15 @@ public:
     }
     uint32_t closeDevice(DeviceHandle handle) override { return simDriver().closeDevice(handle); }
 
-    int setWriteCacheValue(int, int, uint32_t) override { return 0; }
-    int deleteWriteCacheValue(int, int) override { return 0; }
-    int removeDiskNodes(int, int) override { return 0; }
+    int setWriteCacheValue(int controller, int target, uint32_t value) override {
+        return lab::osSetWriteCache(simDriver().store(), controller, target, value);
+    }
+    int deleteWriteCacheValue(int controller, int target) override {
+        return lab::osDeleteWriteCache(simDriver().store(), controller, target);
+    }
+    int removeDiskNodes(int controller, int target) override {
+        return lab::osRemoveDiskNodes(simDriver().store(), controller, target);
+    }
 
 private:
     PosixHost host_;

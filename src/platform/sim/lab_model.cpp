@@ -93,6 +93,17 @@ LabJson* driveAt(LabJson& controller, int port) {
     return drive && present(*drive) ? drive : nullptr;
 }
 
+LabJson* driveEntryAt(LabJson& controller, int port) {
+    return findIn(controller, "drives", "port", port);
+}
+
+int freeUnitNumber(const LabJson& controller) {
+    int limit = family(controller) == 3 ? 16 : 32;
+    for (int n = 0; n < limit; ++n)
+        if (!unitNumbered(controller, n)) return n;
+    return -1;
+}
+
 const LabJson* unitNumbered(const LabJson& controller, int n) {
     return findIn(controller, "units", "number", n);
 }

@@ -29,12 +29,19 @@ bool present(const LabJson& drive);
 const LabJson* driveAt(const LabJson& controller, int port);
 LabJson* driveAt(LabJson& controller, int port);
 
+// The drive entry of `port` whether or not it is on its port, or null.
+LabJson* driveEntryAt(LabJson& controller, int port);
+
 // The unit numbered `number`, or null.
 const LabJson* unitNumbered(const LabJson& controller, int number);
 LabJson* unitNumbered(LabJson& controller, int number);
 
 // The unit whose members include `port`, or null.
 const LabJson* unitOfPort(const LabJson& controller, int port);
+
+// The lowest unit number the controller has free (32 units, 16 on the
+// oldest series), or -1.
+int freeUnitNumber(const LabJson& controller);
 
 // The lab's time: its fixed "clock" when it has one, else the real time.
 int64_t now(const LabJson& state);

@@ -201,13 +201,25 @@ State derived(const Unit& u, size_t first, size_t count) {
     return s;
 }
 
-// A given state of a group: a state that concerns members names the first
-// bad one, or the last member when the drives are all OK (the one being
-// rebuilt after a replacement).
+// The member being rebuilt onto (the unit's `replacement` port), or -1.
+int replacementMember(const Unit& u) {
+    if (!u.json->contains("replacement")) return -1;
+    uint64_t port = number(*u.json, "replacement", 0xFFFF);
+    for (size_t i = 0; i < u.members.size(); ++i)
+        if (static_cast<uint64_t>(u.members[i].port) == port) return static_cast<int>(i);
+    return -1;
+}
+
+// A given state of a group: a state that concerns members names the
+// replacement being rebuilt onto, else the first bad one, or the last
+// member when the drives are all OK.
 State placed(State s, const Unit& u, size_t first, size_t count) {
     if (!affectsMember(s.status)) return s;
+    int replacement = replacementMember(u);
     std::vector<uint8_t> bad = badPlaces(u, first, count);
-    s.position = bad.empty() ? static_cast<uint8_t>(count - 1) : bad.front();
+    if (replacement >= static_cast<int>(first) && replacement < static_cast<int>(first + count))
+        s.position = static_cast<uint8_t>(replacement - first);
+    else s.position = bad.empty() ? static_cast<uint8_t>(count - 1) : bad.front();
     return s;
 }
 
@@ -268,6 +280,7 @@ void nested(const Unit& u, std::vector<UnitElement>& out) {
     size_t affected = groups - 1;
     for (size_t g = groups; g-- > 0;)
         if (!badPlaces(u, g * u.group, u.group).empty()) affected = g;
+    if (int replacement = replacementMember(u); replacement >= 0) affected = static_cast<size_t>(replacement) / u.group;
     for (size_t g = 0; g < groups; ++g) {
         size_t first = g * u.group;
         if (list != u.json->end() && list->is_array() && g < list->size())
@@ -316,6 +329,8 @@ void raid6(const Unit& u, std::vector<UnitElement>& out) {
         else if (bad.size() > k && bad.size() <= u.tolerance()) s.status = kStatusDegraded;
         if (affectsMember(s.status))
             s.position = k < bad.size() ? bad[k] : static_cast<uint8_t>(k < n ? n - 1 - k : 0);
+        if (k == 0 && k >= listed && replacementMember(u) >= 0 && affectsMember(s.status))
+            s.position = static_cast<uint8_t>(replacementMember(u));
         states[k] = s;
     }
     UnitElement unit = element(kTypeRaid6, n, u.stripeCode, states[0].position, states[0], u.paused,
@@ -348,6 +363,11 @@ std::vector<UnitElement> unitElements(const LabJson& controller, const LabJson& 
 uint64_t unitCapacity(const LabJson& controller, const LabJson& json) {
     Unit u;
     return resolve(controller, json, u) ? u.perMember * u.dataDrives() : 0;
+}
+
+uint64_t memberBlocks(const LabJson& controller, const LabJson& json) {
+    Unit u;
+    return resolve(controller, json, u) ? u.perMember : 0;
 }
 
 uint8_t unitFlagByte(const LabJson& json) {

@@ -18,6 +18,9 @@ std::vector<UnitElement> unitElements(const LabJson& controller, const LabJson& 
 // The unit's size in 512-byte blocks, after coercion and stripe alignment.
 uint64_t unitCapacity(const LabJson& controller, const LabJson& unit);
 
+// The usable blocks of each member (what a background task goes through).
+uint64_t memberBlocks(const LabJson& controller, const LabJson& unit);
+
 // The unit flag byte (UnitFlag bits).
 uint8_t unitFlagByte(const LabJson& unit);
 

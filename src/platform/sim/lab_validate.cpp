@@ -209,6 +209,23 @@ void checkSubunits(const LabJson& unit, const std::string& path, const std::stri
     }
 }
 
+void checkVolumes(const LabJson& unit, const std::string& path) {
+    const LabJson* sizes = optionalArray(unit, path, "volume_sizes");
+    for (size_t i = 0; sizes && i < sizes->size(); ++i)
+        inRange((*sizes)[i], at(at(path, "volume_sizes"), i), 1, std::numeric_limits<int64_t>::max());
+}
+
+// The operating system's side of a unit's disk.
+void checkOs(const LabJson& unit, const std::string& path) {
+    const LabJson* os = find(unit, "os");
+    if (!os) return;
+    std::string where = at(path, "os");
+    object(*os, where);
+    optionalRange(*os, where, "write_cache_setting", 0, 1);
+    optionalFlag(*os, where, "volume_in_use");
+    optionalFlag(*os, where, "node_removed");
+}
+
 class UnitChecker {
 public:
     UnitChecker(const std::set<int64_t>& drivePorts, int64_t ports) : drivePorts_(drivePorts), ports_(ports) {}
@@ -251,6 +268,10 @@ public:
             fail(at(where, "name"), "must be a string of at most " + std::to_string(kMaxUnitName) + " characters");
         optionalFlag(unit, where, "initialized");
         optionalFlag(unit, where, "write_cache");
+        nonNegative(unit, where, "since");
+        optionalRange(unit, where, "replacement", 0, ports_ - 1);
+        checkVolumes(unit, where);
+        checkOs(unit, where);
         checkSettings(unit, where);
     }
 
@@ -279,6 +300,41 @@ private:
     std::map<int64_t, int64_t> owners_;  // port -> unit number
 };
 
+// The event queue: each event with its sequence id, time, code, severity
+// and parameter text.
+void checkEvents(const LabJson& controller, const std::string& path) {
+    const LabJson* events = optionalArray(controller, path, "events");
+    for (size_t i = 0; events && i < events->size(); ++i) {
+        std::string where = at(at(path, "events"), i);
+        const LabJson& event = object((*events)[i], where);
+        for (const char* key : {"id", "time", "code"})
+            if (!find(event, key)) fail(at(where, key), "missing");
+        optionalRange(event, where, "id", 1, 0xFFFFFFFFLL);
+        nonNegative(event, where, "time");
+        optionalRange(event, where, "code", 0, 0xFFFF);
+        optionalRange(event, where, "severity", 1, 4);
+        optionalText(event, where, "param");
+    }
+}
+
+// Units exported from the controller, kept with the drives that carry them.
+void checkExported(const LabJson& controller, const std::string& path, int64_t ports) {
+    const LabJson* exported = optionalArray(controller, path, "exported");
+    for (size_t i = 0; exported && i < exported->size(); ++i) {
+        std::string where = at(at(path, "exported"), i);
+        const LabJson& unit = object((*exported)[i], where);
+        optionalRange(unit, where, "number", 0, kMaxUnitNumber);
+        if (!find(unit, "type")) fail(at(where, "type"), "missing");
+        optionalName(unit, where, "type", kUnitTypes);
+        const LabJson* drives = find(unit, "drives");
+        if (!drives || !drives->is_array()) fail(at(where, "drives"), "must be an array");
+        for (size_t d = 0; d < drives->size(); ++d) inRange((*drives)[d], at(at(where, "drives"), d), 0, ports - 1);
+    }
+    const LabJson* off = optionalArray(controller, path, "auto_detect_off");
+    for (size_t i = 0; off && i < off->size(); ++i) inRange((*off)[i], at(at(path, "auto_detect_off"), i), 0, ports - 1);
+    optionalFlag(controller, path, "media_scan");
+}
+
 void checkController(const LabJson& controller, const std::string& path) {
     object(controller, path);
     const LabJson* family = find(controller, "family");
@@ -301,6 +357,8 @@ void checkController(const LabJson& controller, const std::string& path) {
             checker.check(object((*units)[i], where), where);
         }
     }
+    checkEvents(controller, path);
+    checkExported(controller, path, ports);
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
     checkSettings(controller, path);

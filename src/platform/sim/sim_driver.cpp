@@ -7,6 +7,7 @@
 
 #include "platform/driver_interface.h"
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_tasks.h"
 #include "platform/sim/sim_request.h"
 
 namespace {
@@ -118,6 +119,16 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
     // A controller that left the lab since it was opened is gone.
     const LabJson& controllers = (*state)["controllers"];
     if (it->second >= static_cast<int>(controllers.size())) return ENODEV;
-    SimRequest request(*this, it->second, controllers[it->second], lab::now(*state), ByteView(buffer, size));
+    // Background tasks move with the clock: a controller with running tasks
+    // is answered from a copy brought to the present, the state a write at
+    // this moment would store.
+    int64_t now = lab::now(*state);
+    const LabJson* controller = &controllers[it->second];
+    if (lab::hasRunningTasks(*controller)) {
+        settled_ = *controller;
+        lab::settleTasks(settled_, now);
+        controller = &settled_;
+    }
+    SimRequest request(*this, it->second, *controller, now, ByteView(buffer, size));
     return request.run();
 }

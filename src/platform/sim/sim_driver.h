@@ -44,6 +44,7 @@ private:
 
     std::unique_ptr<LabStore> store_;
     const LabJson* lastState_ = nullptr;   // the lab as last read
+    LabJson settled_;                      // a controller brought to the present
     std::map<DeviceHandle, int> handles_;  // open handle -> controller index
     DeviceHandle nextHandle_ = 1;
     std::map<int, bool> locked_;           // the configuration lock per controller

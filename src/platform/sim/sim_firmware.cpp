@@ -100,41 +100,42 @@ bool SimFirmware::fail(uint16_t code, const std::string& description) {
     return false;
 }
 
+// The commands of each series, by opcode (the low 5 bits of the opcode byte).
+const SimFirmware::Command SimFirmware::kCommands[] = {
+    {0x00, true, false, &SimFirmware::rescanDriver},
+    {0x05, true, true, &SimFirmware::verify},
+    {0x06, true, true, &SimFirmware::scanPorts},
+    {0x07, true, true, &SimFirmware::importUnits},
+    {0x09, true, true, &SimFirmware::rebuild},
+    {0x0A, true, true, &SimFirmware::removeDrive},
+    {0x0E, true, true, &SimFirmware::flushUnit},
+    {0x0F, true, false, &SimFirmware::reconfigureUnit},
+    {kOpAtaPassThrough, true, true, &SimFirmware::ataPassThrough},
+    {kOpGetParameter, true, true, &SimFirmware::getParameter},
+    {kOpSetParameter, true, true, &SimFirmware::setParameter},
+    {0x14, true, true, &SimFirmware::createUnit},
+    {0x15, true, true, &SimFirmware::deleteUnit},
+    {0x17, true, true, &SimFirmware::taskControl},
+    {0x18, false, true, &SimFirmware::mediaScan},
+    {kOpErrorLogOld, false, true, &SimFirmware::errorLog},
+    {0x1C, false, true, &SimFirmware::nextEvent},
+    {kOpDriverInfoOld, false, true, &SimFirmware::driverVersion},
+    {0x1E, true, true, &SimFirmware::commitOrBatteryTest},
+};
+
 bool SimFirmware::execute(ByteView packet, ByteView data) {
     packet_ = packet;
-    size_t opcodeAt = oldest_ ? 0 : 128;
-    uint8_t opcode = packet.u8(opcodeAt) & 0x1F;
+    uint8_t opcode = arg(0) & 0x1F;
     if (oldest_) packet_.setU8(4, 0);
     else packet_.setU8(132, 0);
-    switch (opcode) {
-    case kOpGetParameter: return getParameter(data);
-    case kOpSetParameter: return setParameter(data);
-    case kOpDriverInfoOld:
-        if (oldest_) return driverVersion();
-        break;
-    case kOpAtaPassThrough: return ataPassThrough(data);
-    case 0x1E:
-        // The oldest series commits its configuration with this opcode; the
-        // lab keeps nothing pending.
-        return oldest_ ? true : batteryTest();
-    case 0x0E: return flushUnit();
-    case 0x0A:
-        if (!oldest_) return removeDrive();
-        break;
-    case 0x15:
-        if (!oldest_) return deleteUnit();
-        break;
-    case kOpErrorLogOld:
-        if (oldest_) return errorLog(data);
-        break;
-    default: break;
-    }
+    for (const Command& command : kCommands)
+        if (command.opcode == opcode && (oldest_ ? command.oldest : command.newer)) return (this->*command.run)(data);
     char text[32];
     std::snprintf(text, sizeof text, "(opcode 0x%02X)", opcode);
     return fail(oldest_ ? kOldUnsupportedOpcode : kInvalidOpcode, text);
 }
 
-bool SimFirmware::driverVersion() {
+bool SimFirmware::driverVersion(ByteView) {
     const LabJson& c = controller();
     std::string version = lab::text(c, "driver", "1.26.02.002");
     unsigned parts[4] = {};
@@ -214,11 +215,9 @@ bool SimFirmware::setParameter(ByteView data) {
     std::vector<uint8_t> value(a.size);
     data.copyOut(header, value.data(), value.size());
     const lab::Param& param = *a.param;
-    int controllerIndex = controller_;
-    store_.modify([&](LabJson& state) {
-        LabJson& controllers = state["controllers"];
-        if (controllerIndex >= static_cast<int>(controllers.size())) return false;
-        LabJson& fresh = controllers[controllerIndex];
+    // Through change(), so that tasks have moved at the old rates before a
+    // new rate takes effect.
+    return change([&](LabJson& fresh) {
         LabJson before = fresh;
         LabJson* object = objectOf(fresh, param.scope, a.number);
         if (!object && param.scope == lab::Scope::Phy) {
@@ -232,7 +231,6 @@ bool SimFirmware::setParameter(ByteView data) {
         lab::writeParam(param, at, value.data(), value.size());
         return fresh != before;
     });
-    return true;
 }
 
 // The ATA pass-through reaches SATA drives only; of the ATA commands the

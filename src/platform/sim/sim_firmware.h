@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "platform/sim/lab_store.h"
@@ -21,21 +22,77 @@ public:
     // firmware failed; the packet then carries the failure.
     bool execute(ByteView packet, ByteView data);
 
+    // The firmware error codes of its refusals.
+    enum : uint16_t {
+        kInvalidField = 0x010D,
+        kUnitNotPresent = 0x010A,
+        kInvalidForPort = 0x010E,
+        kNotDegraded = 0x0121,
+        kReplaceRefused = 0x0123,
+        kCapacityTooSmall = 0x0124,
+        kNoSplit = 0x012A,
+        kNoJoin = 0x012B,
+        kMixedInterfaces = 0x012F,
+        kInadequateSpace = 0x0253,
+        kDriveInUse = 0x0255,
+        kConfigurationNotWritten = 0x0256,
+        kInvalidConfiguration = 0x025A,
+        kJbodRefused = 0x025D,
+        kTooManyUnits = 0x0261,
+        kNotNormal = 0x0270,
+        kInvalidMembers = 0x0271,
+    };
+
 private:
+    using Handler = bool (SimFirmware::*)(ByteView data);
+    struct Command {
+        uint8_t opcode;
+        bool newer, oldest;  // the series that have it
+        Handler run;
+    };
+    static const Command kCommands[];
+
     bool getParameter(ByteView data);
     bool setParameter(ByteView data);
-    bool driverVersion();
+    bool driverVersion(ByteView data);
     bool ataPassThrough(ByteView data);
     bool errorLog(ByteView data);
     // Configuration commands (sim_commands.cpp).
-    bool batteryTest();
-    bool removeDrive();
-    bool deleteUnit();
-    bool flushUnit();
-    // Applies `change` to this controller's state under the lab's lock.
+    bool commitOrBatteryTest(ByteView data);
+    bool removeDrive(ByteView data);
+    bool flushUnit(ByteView data);
+    bool nextEvent(ByteView data);
+    // Units (sim_unit_commands.cpp).
+    bool createUnit(ByteView data);
+    bool reconfigureUnit(ByteView data);
+    bool migrateUnit(ByteView data);
+    bool addMirror();
+    bool splitMirror();
+    bool deleteUnit(ByteView data);
+    // Background tasks and ports (sim_task_commands.cpp).
+    bool verify(ByteView data);
+    bool rebuild(ByteView data);
+    bool taskControl(ByteView data);
+    bool mediaScan(ByteView data);
+    bool scanPorts(ByteView data);
+    bool importUnits(ByteView data);
+    bool rescanDriver(ByteView data);
+
+    // Applies `change` to this controller's state under the lab's lock,
+    // after bringing its background tasks to the present, and queues the
+    // events of units that became degraded or inoperable by it.
     bool change(const std::function<bool(LabJson&)>& change);
     bool fail(uint16_t code, const std::string& description);
+    bool failUnit(uint16_t code, int unit);
+    bool failPort(uint16_t code, int port);
     const LabJson& controller() const { return state_; }
+    // A byte or word of the command block (packet byte 128 on, the whole
+    // packet of the oldest series).
+    uint8_t arg(size_t offset) { return packet_.u8((oldest_ ? 0 : 128) + offset); }
+    uint16_t arg16(size_t offset) { return packet_.u16((oldest_ ? 0 : 128) + offset); }
+    void setArg(size_t offset, uint8_t value) { packet_.setU8((oldest_ ? 0 : 128) + offset, value); }
+    // The port bit map of the scan and import commands (command byte 8 on).
+    std::vector<int> portMap();
 
     LabStore& store_;
     const LabJson& state_;

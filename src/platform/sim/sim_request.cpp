@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/driver_interface.h"
+#include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/sim_driver.h"
 #include "platform/sim/sim_firmware.h"
@@ -56,9 +57,7 @@ void SimRequest::newerSeries() {
     uint32_t control = buffer_.u32(16);
     switch (control) {
     case 0x00000001: driverInformation(); return;
-    case 0xE0000001: case 0xE0000002: case 0xE0000003: case 0xE0000004:
-        setReturn(kReturnNoMoreEvents);  // the event queue joins with events
-        return;
+    case 0xE0000001: case 0xE0000002: case 0xE0000003: case 0xE0000004: event(control); return;
     case 0xD0000000: lock(); return;
     case 0xD0000001: release(); return;
     case 0xFFFF0002: return;  // commit: the lab keeps nothing pending
@@ -84,6 +83,31 @@ void SimRequest::driverInformation() {
     block.ordinalValid = 2;
     block.ordinal = static_cast<uint16_t>(controller_);
     buffer_.copyIn(kHeaderSize, &block, sizeof block);
+}
+
+// The event record of the driver's event requests: the event asked for,
+// or a record of code 0 when the queue holds no such event.
+void SimRequest::event(uint32_t control) {
+    constexpr size_t kRecordSize = 112, kTextAt = 14;
+    if (buffer_.size() < kHeaderSize + kRecordSize) {
+        setReturn(kReturnBadLength);
+        return;
+    }
+    ByteView record = buffer_.sub(kHeaderSize, kRecordSize);
+    uint32_t sequence = record.u32(0);
+    static const lab::EventWalk kWalks[] = {lab::EventWalk::Last, lab::EventWalk::First, lab::EventWalk::Before,
+                                           lab::EventWalk::After};
+    const LabJson* event = lab::findEvent(state_, kWalks[(control & 0xF) - 1], sequence);
+    record.fill(0, 0, kRecordSize);
+    if (!event) return;
+    record.setU32(0, static_cast<uint32_t>(lab::number(*event, "id", 0)));
+    record.setU32(4, static_cast<uint32_t>(lab::number(*event, "time", 0)));
+    record.setU16(8, static_cast<uint16_t>(lab::number(*event, "code", 0)));
+    record.setU8(10, static_cast<uint8_t>(lab::number(*event, "severity", 3)));
+    // The parameter text, then an empty message text: readers take the
+    // catalog's text of the code.
+    std::string param = lab::text(*event, "param", "").substr(0, kRecordSize - kTextAt - 2);
+    record.copyIn(kTextAt, param.c_str(), param.size() + 1);
 }
 
 void SimRequest::lock() {

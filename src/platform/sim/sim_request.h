@@ -24,6 +24,7 @@ private:
     void newerSeries();
     void oldestSeries();
     void driverInformation();
+    void event(uint32_t control);
     void lock();
     void release();
     void passThrough(uint32_t controlCode);

@@ -21,6 +21,8 @@ const char kUsage[] =
     "  vx_sim insert /cN/pM           put a pulled drive back\n"
     "  vx_sim fail /cN/pM [STATUS]    give the drive a failure status (device-error)\n"
     "  vx_sim advance SECONDS         move the lab's clock forward\n"
+    "  vx_sim mount /cN/uM            mark a volume on the unit's disk as in use\n"
+    "  vx_sim unmount /cN/uM          mark the unit's disk as having no volume in use\n"
     "  vx_sim help                    print this text\n"
     "\n"
     "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n";

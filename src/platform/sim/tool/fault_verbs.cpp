@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
+#include "platform/sim/lab_tasks.h"
 #include "platform/sim/tool/verbs.h"
 
 namespace {
@@ -38,12 +40,26 @@ LabJson& driveEntry(LabJson& state, const std::string& path) {
     throw std::runtime_error("the lab has no drive on " + path);
 }
 
-// Applies `change` to the drive of `path` and reports what was done.
-int changeDrive(const std::string& path, const std::string& done, void (*change)(LabJson& drive, const std::string& arg),
-                const std::string& arg = "") {
+// Applies `change` to the drive of `path` and reports what was done. The
+// controller's tasks are brought to the present first; the event `code`
+// (0: none) when the drive came or went, and those of units that degrade
+// by it, are queued.
+int changeDrive(const std::string& path, const std::string& done, uint16_t code,
+                void (*change)(LabJson& drive, const std::string& arg), const std::string& arg = "") {
     LabStore store(labStatePath());
     store.modify([&](LabJson& state) {
-        change(driveEntry(state, path), arg);
+        driveEntry(state, path);  // checks the path first
+        PortPath where = parsePortPath(path);
+        LabJson& controller = state["controllers"][where.controller];
+        int64_t now = lab::now(state);
+        lab::settleTasks(controller, now);
+        auto before = lab::unitStatuses(controller);
+        // Found only now: settling may add keys, which moves the others.
+        LabJson& drive = driveEntry(state, path);
+        bool wasPresent = lab::present(drive);
+        change(drive, arg);
+        if (code && wasPresent != lab::present(drive)) lab::queueEvent(controller, now, code, lab::portParam(where.port));
+        lab::queueUnitTransitions(controller, before, now);
         return true;
     });
     std::cout << done << "\n";
@@ -54,13 +70,13 @@ int changeDrive(const std::string& path, const std::string& done, void (*change)
 
 // The drive leaves its port: the port reads as empty and its unit loses it.
 int runPull(const VerbArgs& args) {
-    return changeDrive(args[0], "Drive " + args[0] + " pulled.",
+    return changeDrive(args[0], "Drive " + args[0] + " pulled.", lab::kEventDriveRemoved,
                        [](LabJson& drive, const std::string&) { drive["removed"] = true; });
 }
 
 // The drive is back on its port.
 int runInsert(const VerbArgs& args) {
-    return changeDrive(args[0], "Drive " + args[0] + " inserted.",
+    return changeDrive(args[0], "Drive " + args[0] + " inserted.", lab::kEventDriveInserted,
                        [](LabJson& drive, const std::string&) { drive.erase("removed"); });
 }
 
@@ -70,7 +86,7 @@ int runFail(const VerbArgs& args) {
     std::string status = args.size() > 1 ? args[1] : "device-error";
     if (lab::driveStatusByte(status) == 255 && status != "ok")
         throw std::runtime_error("\"" + status + "\" is not a drive status name");
-    return changeDrive(args[0], "Drive " + args[0] + " status " + status + ".",
+    return changeDrive(args[0], "Drive " + args[0] + " status " + status + ".", 0,
                        [](LabJson& drive, const std::string& name) { drive["status"] = name; }, status);
 }
 
@@ -91,6 +107,8 @@ int runAdvance(const VerbArgs& args) {
         long long now = state.contains("clock") ? state["clock"].get<long long>() : static_cast<long long>(std::time(nullptr));
         clock = now + seconds;
         state["clock"] = clock;
+        // Tasks that finish meanwhile finish at their own moment.
+        for (LabJson& controller : state["controllers"]) lab::settleTasks(controller, clock);
         return true;
     });
     std::cout << "Lab clock at " << clock << ".\n";

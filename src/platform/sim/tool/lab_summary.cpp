@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_os.h"
+#include "platform/sim/lab_tasks.h"
 
 namespace {
 
@@ -34,6 +36,17 @@ std::string clockLine(const LabJson& clock) {
     return "Clock: " + std::to_string(clock.get<int64_t>()) + " (" + date + ")\n";
 }
 
+// The operating system's side of a unit, when the lab holds one.
+std::string osText(const LabJson& unit) {
+    auto os = unit.find("os");
+    if (os == unit.end() || !os->is_object()) return "";
+    std::string text = lab::osDisk(unit) ? ", host disk" : ", no host disk";
+    if (auto value = os->find("write_cache_setting"); value != os->end())
+        text += ", write cache value " + std::to_string(value->get<int64_t>());
+    if (lab::number(*os, "volume_in_use", 0)) text += ", volume in use";
+    return text;
+}
+
 std::string unitLine(const LabJson& unit) {
     std::string line = "  u" + std::to_string(unit["number"].get<int64_t>()) + ": " +
                        unit["type"].get<std::string>() + ", ports " + portList(unit["drives"]);
@@ -44,7 +57,17 @@ std::string unitLine(const LabJson& unit) {
         if (unit.value("paused", false)) line += " (paused)";
     }
     if (auto name = unit.find("name"); name != unit.end()) line += ", name " + name->get<std::string>();
-    return line + "\n";
+    return line + osText(unit) + "\n";
+}
+
+std::string exportedLine(const LabJson& unit) {
+    return "  exported u" + std::to_string(lab::number(unit, "number", 0)) + ": " + lab::text(unit, "type", "?") +
+           ", ports " + portList(unit.value("drives", LabJson::array())) + "\n";
+}
+
+std::string eventsLine(const LabJson& events) {
+    return "  " + count(events.size(), "event") + " queued, ids " + std::to_string(lab::number(events.front(), "id", 0)) +
+           "-" + std::to_string(lab::number(events.back(), "id", 0)) + "\n";
 }
 
 }  // namespace
@@ -70,13 +93,18 @@ std::string labSummary(const std::string& path, const LabJson& state) {
     const LabJson& controllers = state["controllers"];
     if (controllers.empty()) text += "No controllers.\n";
     for (size_t i = 0; i < controllers.size(); ++i) {
-        const LabJson& c = controllers[i];
+        // Background tasks as they stand at the lab's present.
+        LabJson c = controllers[i];
+        lab::settleTasks(c, lab::now(state));
         text += "c" + std::to_string(i) + ": family " + std::to_string(lab::family(c)) + ", model " +
                 shown(c, "model") + ", serial " + shown(c, "serial") + ", " +
                 count(static_cast<size_t>(lab::portCount(c)), "port") + ", " + count(listSize(c, "drives"), "drive") +
                 ", " + count(listSize(c, "units"), "unit") + "\n";
         if (auto units = c.find("units"); units != c.end())
             for (const auto& unit : *units) text += unitLine(unit);
+        if (auto exported = c.find("exported"); exported != c.end())
+            for (const auto& unit : *exported) text += exportedLine(unit);
+        if (auto events = c.find("events"); events != c.end() && !events->empty()) text += eventsLine(*events);
     }
     return text;
 }

@@ -17,3 +17,5 @@ int runPull(const VerbArgs& args);
 int runInsert(const VerbArgs& args);
 int runFail(const VerbArgs& args);
 int runAdvance(const VerbArgs& args);
+int runMount(const VerbArgs& args);
+int runUnmount(const VerbArgs& args);

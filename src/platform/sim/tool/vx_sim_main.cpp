@@ -29,6 +29,8 @@ const Verb kVerbs[] = {
     {"insert", 1, 1, runInsert, "/cN/pM", "put a pulled drive back"},
     {"fail", 1, 2, runFail, "/cN/pM [STATUS]", "give the drive a failure status (device-error)"},
     {"advance", 1, 1, runAdvance, "SECONDS", "move the lab's clock forward"},
+    {"mount", 1, 1, runMount, "/cN/uM", "mark a volume on the unit's disk as in use"},
+    {"unmount", 1, 1, runUnmount, "/cN/uM", "mark the unit's disk as having no volume in use"},
     {"help", 0, 0, runHelp, "", "print this text"},
 };
 

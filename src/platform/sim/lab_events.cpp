@@ -1,0 +1,95 @@
+#include "platform/sim/lab_events.h"
+
+#include "platform/sim/lab_model.h"
+#include "platform/sim/lab_units.h"
+#include "platform/unit_descriptor.h"
+
+namespace lab {
+
+namespace {
+
+enum Severity : uint8_t { kError = 1, kWarning = 2, kInformation = 3 };
+
+struct EventFacts {
+    uint16_t code;
+    uint8_t severity;
+};
+
+const EventFacts kSeverities[] = {
+    {kEventDegraded, kError},           {kEventRebuildDone, kInformation},
+    {kEventInitializeDone, kInformation}, {kEventRebuildStarted, kInformation},
+    {kEventInitializeStarted, kInformation}, {kEventUnitDeleted, kInformation},
+    {kEventDriveRemoved, kWarning},     {kEventDriveInserted, kInformation},
+    {kEventInoperable, kError},         {kEventVerifyStarted, kInformation},
+    {kEventVerifyDone, kInformation},   {kEventMigrationStarted, kInformation},
+    {kEventMigrationDone, kInformation},
+};
+
+uint8_t severityOf(uint16_t code) {
+    for (const EventFacts& e : kSeverities)
+        if (e.code == code) return e.severity;
+    return kInformation;
+}
+
+uint64_t idOf(const LabJson& event) {
+    return number(event, "id", 0);
+}
+
+}  // namespace
+
+std::string unitParam(int unit) {
+    return "unit=" + std::to_string(unit);
+}
+
+std::string portParam(int port) {
+    return "port=" + std::to_string(port);
+}
+
+void queueEvent(LabJson& controller, int64_t time, uint16_t code, const std::string& param) {
+    LabJson& queue = controller["events"];
+    if (!queue.is_array()) queue = LabJson::array();
+    uint64_t id = queue.empty() ? 1 : idOf(queue.back()) + 1;
+    queue.push_back({{"id", id}, {"time", time}, {"code", code}, {"severity", severityOf(code)}, {"param", param}});
+    while (queue.size() > kEventQueueLimit) queue.erase(queue.begin());
+}
+
+const LabJson* findEvent(const LabJson& controller, EventWalk walk, uint32_t sequence) {
+    auto it = controller.find("events");
+    if (it == controller.end() || !it->is_array() || it->empty()) return nullptr;
+    const LabJson& queue = *it;
+    switch (walk) {
+    case EventWalk::First: return &queue.front();
+    case EventWalk::Last: return &queue.back();
+    case EventWalk::Before:
+        for (size_t i = queue.size(); i-- > 0;)
+            if (idOf(queue[i]) < sequence) return &queue[i];
+        return nullptr;
+    case EventWalk::After:
+        for (const LabJson& event : queue)
+            if (idOf(event) > sequence) return &event;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+std::map<int, uint8_t> unitStatuses(const LabJson& controller) {
+    std::map<int, uint8_t> statuses;
+    auto units = controller.find("units");
+    if (units == controller.end() || !units->is_array()) return statuses;
+    for (const LabJson& unit : *units) {
+        std::vector<UnitElement> elements = unitElements(controller, unit);
+        if (!elements.empty()) statuses[static_cast<int>(number(unit, "number", 0))] = elements.front().status;
+    }
+    return statuses;
+}
+
+void queueUnitTransitions(LabJson& controller, const std::map<int, uint8_t>& before, int64_t now) {
+    for (const auto& [unit, status] : unitStatuses(controller)) {
+        auto was = before.find(unit);
+        if (was == before.end() || was->second == status) continue;
+        if (status == kStatusDegraded) queueEvent(controller, now, kEventDegraded, unitParam(unit));
+        if (status == kStatusInoperable) queueEvent(controller, now, kEventInoperable, unitParam(unit));
+    }
+}
+
+}  // namespace lab

@@ -1,0 +1,141 @@
+#include "platform/sim/lab_tasks.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "platform/sim/lab_events.h"
+#include "platform/sim/lab_model.h"
+#include "platform/sim/lab_units.h"
+
+namespace lab {
+
+namespace {
+
+struct TaskKind {
+    const char* status;
+    bool verifyRate;
+    uint16_t started, finished;
+};
+
+const TaskKind kTasks[] = {
+    {"initializing", false, kEventInitializeStarted, kEventInitializeDone},
+    {"rebuilding", false, kEventRebuildStarted, kEventRebuildDone},
+    {"verifying", true, kEventVerifyStarted, kEventVerifyDone},
+    {"migrating", false, kEventMigrationStarted, kEventMigrationDone},
+};
+
+const TaskKind* taskOf(const LabJson& unit) {
+    std::string status = text(unit, "status", "");
+    for (const TaskKind& t : kTasks)
+        if (status == t.status) return &t;
+    return nullptr;
+}
+
+bool running(const LabJson& unit) {
+    return unit.contains("since") && taskOf(unit) && number(unit, "paused", 0) == 0;
+}
+
+int unitNumber(const LabJson& unit) {
+    return static_cast<int>(number(unit, "number", 0));
+}
+
+// Members beyond this size (2^48 blocks, far beyond any drive) count as
+// this size, which keeps the arithmetic below within 64 bits.
+constexpr uint64_t kLargestMember = 1ull << 48;
+
+// Seconds (rounded up) the task needs for `percents` more percent.
+int64_t secondsFor(uint64_t percents, uint64_t blocks, uint64_t speed) {
+    uint64_t perSecond = speed * 100;
+    return static_cast<int64_t>((percents * blocks + perSecond - 1) / perSecond);
+}
+
+void finish(LabJson& unit) {
+    if (text(unit, "status", "") == "initializing") unit.erase("initialized");
+    for (const char* field : {"status", "percent", "since", "paused", "replacement"}) unit.erase(field);
+}
+
+}  // namespace
+
+int taskRate(const LabJson& controller, bool verify) {
+    // The firmware keeps a rate as 270 - 50 x rate.
+    uint64_t encoded = 120;
+    auto settings = controller.find("settings");
+    if (settings != controller.end() && settings->is_object())
+        encoded = number(*settings, verify ? "verify_rate" : "rebuild_rate", 120);
+    int64_t rate = (270 - static_cast<int64_t>(encoded)) / 50;
+    return static_cast<int>(std::clamp<int64_t>(rate, 1, 5));
+}
+
+bool hasRunningTasks(const LabJson& controller) {
+    auto units = controller.find("units");
+    if (units == controller.end() || !units->is_array()) return false;
+    return std::any_of(units->begin(), units->end(), [](const LabJson& u) { return running(u); });
+}
+
+bool settleTasks(LabJson& controller, int64_t now) {
+    auto units = controller.find("units");
+    if (units == controller.end() || !units->is_array()) return false;
+    bool changed = false;
+    std::vector<std::tuple<int64_t, int, uint16_t>> finished;  // time, unit, event
+    for (LabJson& unit : *units) {
+        if (!running(unit)) continue;
+        const TaskKind& task = *taskOf(unit);
+        int64_t since = unit["since"].get<int64_t>();
+        if (now <= since) continue;
+        uint64_t speed = kBlocksPerSecondPerRate * static_cast<uint64_t>(taskRate(controller, task.verifyRate));
+        uint64_t blocks = std::clamp<uint64_t>(memberBlocks(controller, unit), 1, kLargestMember);
+        uint64_t percent = std::min<uint64_t>(number(unit, "percent", 0), 100);
+        int64_t elapsed = now - since;
+        if (elapsed >= secondsFor(100 - percent, blocks, speed)) {
+            finished.emplace_back(since + secondsFor(100 - percent, blocks, speed), unitNumber(unit), task.finished);
+            finish(unit);
+            changed = true;
+            continue;
+        }
+        uint64_t done = static_cast<uint64_t>(elapsed) * speed * 100 / blocks;
+        if (done > 0) {
+            // Whole percents are kept, with the moment the last one was reached.
+            uint64_t reached = percent + done;
+            unit["percent"] = reached;
+            unit["since"] = since + secondsFor(reached - percent, blocks, speed);
+            changed = true;
+        }
+    }
+    std::sort(finished.begin(), finished.end());
+    for (const auto& [time, unit, code] : finished) queueEvent(controller, time, code, unitParam(unit));
+    return changed;
+}
+
+void startTask(LabJson& controller, LabJson& unit, const std::string& status, int64_t now, bool held) {
+    unit["status"] = status;
+    unit["percent"] = 0;
+    unit["since"] = now;
+    if (held) unit["paused"] = true;
+    else unit.erase("paused");
+    // Queued last: a new key in the controller moves `unit`.
+    std::string param = unitParam(unitNumber(unit));
+    for (const TaskKind& t : kTasks)
+        if (status == t.status) queueEvent(controller, now, t.started, param);
+}
+
+bool runTask(LabJson& unit, int64_t now) {
+    if (!taskOf(unit)) return false;
+    if (number(unit, "paused", 0) != 0) {
+        unit.erase("paused");
+        unit["since"] = now;
+    }
+    return true;
+}
+
+bool holdTask(LabJson& unit) {
+    if (!taskOf(unit)) return false;
+    unit["paused"] = true;
+    return true;
+}
+
+void dropTask(LabJson& unit) {
+    for (const char* field : {"status", "percent", "since", "paused"}) unit.erase(field);
+}
+
+}  // namespace lab

@@ -1,0 +1,125 @@
+// Firmware commands of background tasks: verify, rebuild, task control
+// (let run; the oldest series' pause and resume) and the oldest series'
+// media scan.
+#include <algorithm>
+
+#include "platform/sim/lab_events.h"
+#include "platform/sim/lab_model.h"
+#include "platform/sim/lab_tasks.h"
+#include "platform/sim/lab_units.h"
+#include "platform/sim/sim_firmware.h"
+#include "platform/sim/sim_unit_rules.h"
+
+namespace {
+
+bool isType(const LabJson& unit, std::initializer_list<const char*> types) {
+    std::string type = lab::text(unit, "type", "");
+    return std::any_of(types.begin(), types.end(), [&](const char* t) { return type == t; });
+}
+
+LabJson& unitIn(LabJson& c, int number) {
+    return *lab::unitNumbered(c, number);
+}
+
+void eraseUnit(LabJson& c, int number) {
+    LabJson& units = c["units"];
+    for (size_t i = 0; i < units.size(); ++i)
+        if (lab::number(units[i], "number", 0xFF) == static_cast<uint64_t>(number)) {
+            units.erase(units.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+// The member a rebuild replaces: the first whose drive is missing or not
+// OK, else the last.
+size_t lostMember(const LabJson& c, const LabJson& unit) {
+    const LabJson& drives = unit["drives"];
+    for (size_t i = 0; i < drives.size(); ++i) {
+        const LabJson* drive = lab::driveAt(c, drives[i].get<int>());
+        if (!drive || lab::driveStatusByte(lab::text(*drive, "status", "ok")) != 255) return i;
+    }
+    return drives.size() - 1;
+}
+
+}  // namespace
+
+bool SimFirmware::verify(ByteView) {
+    int number = arg(3);
+    uint8_t action = arg(7);
+    const LabJson* unit = lab::unitNumbered(controller(), number);
+    if (!unit) return failUnit(kUnitNotPresent, number);
+    if (isType(*unit, {"spare", "disk"})) return failUnit(kInvalidConfiguration, number);
+    if (action != 1 && action != 0x80) return failUnit(kInvalidField, number);
+    uint8_t needed = action == 1 ? kStatusOk : kStatusVerifying;
+    if (lab::unitStatus(controller(), number) != needed) return failUnit(kNotNormal, number);
+    int64_t now = now_;
+    return change([&](LabJson& c) {
+        if (action == 1) lab::startTask(c, unitIn(c, number), "verifying", now, false);
+        else lab::dropTask(unitIn(c, number));
+        return true;
+    });
+}
+
+// The replacement (a disk or spare unit) takes the lost member's place and
+// is rebuilt. On the newer series the rebuild waits for the let-run
+// command; the oldest series runs it at once.
+bool SimFirmware::rebuild(ByteView) {
+    int number = arg(3), spare = arg(6);
+    const LabJson& c = controller();
+    const LabJson* unit = lab::unitNumbered(c, number);
+    if (!unit) return failUnit(kUnitNotPresent, number);
+    if (lab::unitStatus(c, number) != kStatusDegraded) return failUnit(kNotDegraded, number);
+    const LabJson* replacement = lab::unitNumbered(c, spare);
+    if (!replacement || spare == number || !isType(*replacement, {"disk", "spare"}))
+        return failUnit(kReplaceRefused, spare);
+    int port = (*replacement)["drives"][0].get<int>();
+    const LabJson* drive = lab::driveAt(c, port);
+    if (!drive || lab::driveStatusByte(lab::text(*drive, "status", "ok")) != 255) return failPort(kReplaceRefused, port);
+    if (lab::number(*drive, "capacity", 1953525168) < lab::memberBlocks(c, *unit))
+        return failPort(kCapacityTooSmall, port);
+    size_t member = lostMember(c, *unit);
+    int64_t now = now_;
+    bool held = !oldest_;
+    return change([&](LabJson& fresh) {
+        eraseUnit(fresh, spare);
+        LabJson& u = unitIn(fresh, number);
+        u["drives"][member] = port;
+        u.erase("subunits");
+        u["replacement"] = port;
+        lab::startTask(fresh, u, "rebuilding", now, held);
+        return true;
+    });
+}
+
+// Newer series: 0x80 lets the unit's waiting task run. Oldest series: 2
+// pauses a rebuild, 4 resumes it.
+bool SimFirmware::taskControl(ByteView) {
+    int number = arg(3);
+    uint8_t action = arg(6);
+    const LabJson* unit = lab::unitNumbered(controller(), number);
+    if (!unit) return failUnit(kUnitNotPresent, number);
+    bool run = oldest_ ? action == 4 : action == 0x80;
+    if (!run && !(oldest_ && action == 2)) return failUnit(kInvalidField, number);
+    bool hasTask = unit->contains("since") && lab::text(*unit, "status", "") != "";
+    if (oldest_ && lab::text(*unit, "status", "") != "rebuilding") return failUnit(kNotNormal, number);
+    if (!hasTask || (run == (lab::number(*unit, "paused", 0) == 0))) return true;  // nothing to change
+    int64_t now = now_;
+    return change([&](LabJson& c) {
+        LabJson& u = unitIn(c, number);
+        return run ? lab::runTask(u, now) : lab::holdTask(u);
+    });
+}
+
+// The oldest series' media scan of the whole controller: byte 7 = 1 starts
+// it, 0x80 stops it. The lab records that it runs.
+bool SimFirmware::mediaScan(ByteView) {
+    uint8_t action = arg(7);
+    if (action != 1 && action != 0x80) return fail(kInvalidField, "(media scan)");
+    bool on = action == 1;
+    if ((lab::number(controller(), "media_scan", 0) != 0) == on) return true;
+    return change([on](LabJson& c) {
+        if (on) c["media_scan"] = true;
+        else c.erase("media_scan");
+        return true;
+    });
+}
