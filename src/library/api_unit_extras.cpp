@@ -1,8 +1,6 @@
 // Unit task state, volumes and serial numbers, the port's slot and I/O
 // figures, and the battery test.
 #include <cstring>
-#include <initializer_list>
-#include <utility>
 #include <vector>
 
 #include "library/api.h"
@@ -12,6 +10,7 @@
 #include "library/last_error.h"
 #include "library/parameters.h"
 #include "library/transport.h"
+#include "library/unit_commands.h"
 #include "platform/driver_interface.h"
 
 namespace {
@@ -133,25 +132,6 @@ int api_get_port_slot_number(uint64_t port, uint16_t (&values)[8]) {
 }
 
 namespace {
-
-// One firmware command without data on the controller of `id`; the bytes
-// from 131 on are given as (offset, value) pairs.
-int simpleCommand(uint64_t id, uint8_t opcode, std::initializer_list<std::pair<int, uint8_t>> bytes) {
-    return withController(id, kAllFamilies, [&](Device& device, int family) {
-        if (family == 3) {
-            uint8_t packet[kOldPacketSize] = {};
-            packet[0] = opcode;
-            packet[1] = 2;
-            for (auto [at, value] : bytes) packet[at == 131 ? 3 : at - 128] = value;
-            return sendOldest(device, packet, nullptr, 0);
-        }
-        uint8_t packet[kPacketSize] = {};
-        packet[128] = opcode;
-        packet[129] = 2;
-        for (auto [at, value] : bytes) packet[at] = value;
-        return sendNewer(device, kRequestPassThrough, packet, nullptr, 0);
-    });
-}
 
 // Whether a member drive may leave its unit: the unit must be redundant and
 // not need the drive to keep its data.

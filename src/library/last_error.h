@@ -31,4 +31,17 @@ int refuse(uint32_t code);
 // A newer-series firmware failure with the two texts the firmware returned.
 int firmware(uint32_t code, const std::string& description, const std::string& second);
 
+// Keeps the record of a failure while the steps that make up for it run:
+// what they record is dropped when the keeper goes.
+class Keep {
+public:
+    Keep() : saved_(record()) {}
+    ~Keep() { record() = saved_; }
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+
+private:
+    api_last_error saved_;
+};
+
 }  // namespace last_error

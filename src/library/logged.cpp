@@ -1,21 +1,14 @@
 #include "library/logged.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
-#include "library/command_log.h"
+#include "library/logged_line.h"
 #include "library/ids.h"
 
 namespace {
 
-const char* outcome(int result) {
-    return result == 0 ? "Success" : "Failed";
-}
-
-const char* yesNo(bool flag) {
-    return flag ? "yes" : "no";
-}
+using logged::outcome;
+using logged::yesNo;
 
 int controllerOf(uint64_t id) {
     return ids::byteOf(id, 1);
@@ -25,19 +18,6 @@ int unitOf(uint64_t id) {
 }
 int portOf(uint64_t id) {
     return ids::byteOf(id, 2);
-}
-
-// Appends one line, formatted as printf does, and hands back `result`.
-int record(int result, const char* format, ...) {
-    CommandLog* log = CommandLog::instance();
-    if (log == nullptr || !log->enabled()) return result;
-    char message[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    log->write(message);
-    return result;
 }
 
 // A schedule start as the log shows it: the day and hour, or nothing when
@@ -74,12 +54,12 @@ const char* resyncText(uint32_t policy) {
 int task(const char* name, uint64_t c, uint32_t slot, uint32_t start, uint32_t duration, bool withDuration,
          int result) {
     if (start >= 10066)
-        return record(result, "Set %s Task(controller=%d, slot=%u, start=delete: %s", name, controllerOf(c), slot,
+        return logged::line(result, "Set %s Task(controller=%d, slot=%u, start=delete: %s", name, controllerOf(c), slot,
                       outcome(result));
     if (withDuration)
-        return record(result, "Set %s Task(controller=%d, slot=%u, start=%s%02u:00, duration=%u): %s", name,
+        return logged::line(result, "Set %s Task(controller=%d, slot=%u, start=%s%02u:00, duration=%u): %s", name,
                       controllerOf(c), slot, day(start).c_str(), start % 1440 / 60, duration, outcome(result));
-    return record(result, "Set %s Task(controller=%d, slot=%u, start=%s%02u:00): %s", name, controllerOf(c), slot,
+    return logged::line(result, "Set %s Task(controller=%d, slot=%u, start=%s%02u:00): %s", name, controllerOf(c), slot,
                   day(start).c_str(), start % 1440 / 60, outcome(result));
 }
 
@@ -87,81 +67,81 @@ int task(const char* name, uint64_t c, uint32_t slot, uint32_t start, uint32_t d
 
 int logged_enable_bbu(uint64_t c) {
     int r = api_enable_bbu(c);
-    return record(r, "Enable BBU(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Enable BBU(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_disable_bbu(uint64_t c) {
     int r = api_disable_bbu(c);
-    return record(r, "Disable BBU(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Disable BBU(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_start_bbu_test(uint64_t c) {
     int r = api_start_bbu_test(c);
-    return record(r, "Start BBU Battery Test(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Start BBU Battery Test(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_identify_port(uint64_t p, uint32_t on) {
     int r = api_identify_port(p, on);
-    return record(r, "Identify Port(controller=%d, port=%d, enable=%s): %s", controllerOf(p), portOf(p), yesNo(on),
+    return logged::line(r, "Identify Port(controller=%d, port=%d, enable=%s): %s", controllerOf(p), portOf(p), yesNo(on),
                   outcome(r));
 }
 int logged_remove_drive(uint64_t d) {
     int r = api_remove_drive(d);
-    return record(r, "Remove Drive(controller=%d, drive=%d): %s", controllerOf(d), portOf(d), outcome(r));
+    return logged::line(r, "Remove Drive(controller=%d, drive=%d): %s", controllerOf(d), portOf(d), outcome(r));
 }
 int logged_get_drive_smart_data(uint64_t d, uint8_t (&data)[512]) {
     int r = api_get_drive_smart_data(d, data);
-    return record(r, "Get Drive SMART Data(controller=%d, drive=%d): %s", controllerOf(d), portOf(d), outcome(r));
+    return logged::line(r, "Get Drive SMART Data(controller=%d, drive=%d): %s", controllerOf(d), portOf(d), outcome(r));
 }
 int logged_get_error_log(uint64_t c, uint8_t (&log)[32768]) {
     int r = api_get_error_log(c, log);
-    return record(r, "Get Error Log Controller(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Get Error Log Controller(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_get_error_log_ext(uint64_t c, uint8_t (&log)[32768]) {
     int r = api_get_error_log_ext(c, log);
-    return record(r, "Get Error Log Controller(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Get Error Log Controller(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_set_rebuild_rate(uint64_t c, int rate) {
     int r = api_set_rebuild_rate(c, rate);
-    return record(r, "Set Rebuild Rate(controller=%d, rate=%d): %s", controllerOf(c), rate, outcome(r));
+    return logged::line(r, "Set Rebuild Rate(controller=%d, rate=%d): %s", controllerOf(c), rate, outcome(r));
 }
 int logged_set_verify_rate(uint64_t c, int rate) {
     int r = api_set_verify_rate(c, rate);
-    return record(r, "Set Verify Rate(controller=%d, rate=%d): %s", controllerOf(c), rate, outcome(r));
+    return logged::line(r, "Set Verify Rate(controller=%d, rate=%d): %s", controllerOf(c), rate, outcome(r));
 }
 int logged_set_rebuild_mode(uint64_t c, int mode) {
     int r = api_set_rebuild_mode(c, mode);
-    return record(r, "Set Rebuild Mode(controller=%d, mode=%d): %s", controllerOf(c), mode, outcome(r));
+    return logged::line(r, "Set Rebuild Mode(controller=%d, mode=%d): %s", controllerOf(c), mode, outcome(r));
 }
 int logged_set_verify_mode(uint64_t c, int mode) {
     int r = api_set_verify_mode(c, mode);
-    return record(r, "Set Verify Mode(controller=%d, mode=%d): %s", controllerOf(c), mode, outcome(r));
+    return logged::line(r, "Set Verify Mode(controller=%d, mode=%d): %s", controllerOf(c), mode, outcome(r));
 }
 int logged_set_auto_rebuild_policy(uint64_t c, uint32_t policy) {
     int r = api_set_auto_rebuild_policy(c, policy);
-    return record(r, "Set Auto Rebuild (controller=%d, policy=%x(%s)): %s", controllerOf(c), policy,
+    return logged::line(r, "Set Auto Rebuild (controller=%d, policy=%x(%s)): %s", controllerOf(c), policy,
                   autoRebuildText(policy).c_str(), outcome(r));
 }
 int logged_enable_multi_lun(uint64_t c) {
     int r = api_enable_multi_lun(c);
-    return record(r, "Enable Multi-Lun Policy(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Enable Multi-Lun Policy(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_disable_multi_lun(uint64_t c) {
     int r = api_disable_multi_lun(c);
-    return record(r, "Disable Multi-Lun Policy(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Disable Multi-Lun Policy(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_enable_rebuild_schedule(uint64_t c) {
     int r = api_enable_rebuild_schedule(c);
-    return record(r, "Enable Rebuild Schedule(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Enable Rebuild Schedule(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_disable_rebuild_schedule(uint64_t c) {
     int r = api_disable_rebuild_schedule(c);
-    return record(r, "Disable Rebuild Schedule(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Disable Rebuild Schedule(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_enable_verify_schedule(uint64_t c) {
     int r = api_enable_verify_schedule(c);
-    return record(r, "Enable Verify Schedule(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Enable Verify Schedule(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_disable_verify_schedule(uint64_t c) {
     int r = api_disable_verify_schedule(c);
-    return record(r, "Disable Verify Schedule(controller=%d): %s", controllerOf(c), outcome(r));
+    return logged::line(r, "Disable Verify Schedule(controller=%d): %s", controllerOf(c), outcome(r));
 }
 int logged_set_rebuild_task(uint64_t c, uint32_t slot, uint32_t start, uint32_t duration) {
     return task("Rebuild", c, slot, start, duration, true, api_set_rebuild_task(c, slot, start, duration));
@@ -174,65 +154,65 @@ int logged_set_selftest_task(uint64_t c, uint32_t slot, uint32_t start) {
 }
 int logged_set_selftest_flags(uint64_t c, uint32_t flags) {
     int r = api_set_selftest_flags(c, flags);
-    return record(r, "Set Selftest Flags(controller=%d, flags=%x(%s)): %s", controllerOf(c), flags,
+    return logged::line(r, "Set Selftest Flags(controller=%d, flags=%x(%s)): %s", controllerOf(c), flags,
                   selftestText(flags), outcome(r));
 }
 int logged_set_stagger_time(uint64_t c, uint32_t seconds) {
     int r = api_set_stagger_time(c, seconds);
-    return record(r, "Set Stagger Time(controller=%d, stagger time=%u): %s", controllerOf(c), seconds, outcome(r));
+    return logged::line(r, "Set Stagger Time(controller=%d, stagger time=%u): %s", controllerOf(c), seconds, outcome(r));
 }
 int logged_set_spinups_allowed(uint64_t c, uint32_t count) {
     int r = api_set_spinups_allowed(c, count);
-    return record(r, "Set Number Spinups Allowed(controller=%d, spinups allowed=%u): %s", controllerOf(c), count,
+    return logged::line(r, "Set Number Spinups Allowed(controller=%d, spinups allowed=%u): %s", controllerOf(c), count,
                   outcome(r));
 }
 int logged_set_lun_size(uint64_t c, uint64_t size) {
     int r = api_set_lun_size(c, size);
-    return record(r, "Set LUN Size(controller=%d, size=%u): %s", controllerOf(c), static_cast<uint32_t>(size),
+    return logged::line(r, "Set LUN Size(controller=%d, size=%u): %s", controllerOf(c), static_cast<uint32_t>(size),
                   outcome(r));
 }
 int logged_enable_auto_verify(uint64_t u) {
     int r = api_enable_auto_verify(u);
-    return record(r, "Enable Auto Verify(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
+    return logged::line(r, "Enable Auto Verify(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
 }
 int logged_disable_auto_verify(uint64_t u) {
     int r = api_disable_auto_verify(u);
-    return record(r, "Disable Auto Verify(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
+    return logged::line(r, "Disable Auto Verify(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
 }
 int logged_continue_on_ecc(uint64_t u) {
     int r = api_continue_on_ecc(u);
-    return record(r, "Continue on ECC errors on rebuild(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u),
+    return logged::line(r, "Continue on ECC errors on rebuild(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u),
                   outcome(r));
 }
 int logged_halt_on_ecc(uint64_t u) {
     int r = api_halt_on_ecc(u);
-    return record(r, "Halt on ECC errors on rebuild(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u),
+    return logged::line(r, "Halt on ECC errors on rebuild(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u),
                   outcome(r));
 }
 int logged_enable_unit_queuing(uint64_t u) {
     int r = api_enable_unit_queuing(u);
-    return record(r, "Enabled Unit Queuing(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
+    return logged::line(r, "Enabled Unit Queuing(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
 }
 int logged_disable_unit_queuing(uint64_t u) {
     int r = api_disable_unit_queuing(u);
-    return record(r, "Disabled Unit Queuing(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
+    return logged::line(r, "Disabled Unit Queuing(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
 }
 int logged_set_unit_name(uint64_t u, const char* name) {
     int r = api_set_unit_name(u, name);
-    return record(r, "Set Unit Name(controller=%d, unit=%d, name=%s): %s", controllerOf(u), unitOf(u),
+    return logged::line(r, "Set Unit Name(controller=%d, unit=%d, name=%s): %s", controllerOf(u), unitOf(u),
                   name ? name : "", outcome(r));
 }
 int logged_set_durasafe_policy(uint64_t u, uint32_t mode) {
     int r = api_set_durasafe_policy(u, mode);
-    return record(r, "Set DuraSafe Mode(controller=%d, unit=%d, mode=%s): %s", controllerOf(u), unitOf(u),
+    return logged::line(r, "Set DuraSafe Mode(controller=%d, unit=%d, mode=%s): %s", controllerOf(u), unitOf(u),
                   durasafeText(mode), outcome(r));
 }
 int logged_set_resync_policy(uint64_t u, uint32_t policy) {
     int r = api_set_resync_policy(u, policy);
-    return record(r, "Set Quick Resync(controller=%d, unit=%d, qr_recovery=%s): %s", controllerOf(u), unitOf(u),
+    return logged::line(r, "Set Quick Resync(controller=%d, unit=%d, qr_recovery=%s): %s", controllerOf(u), unitOf(u),
                   resyncText(policy), outcome(r));
 }
 int logged_flush_unit_cache(uint64_t u) {
     int r = api_flush_unit_cache(u);
-    return record(r, "Flush Write Cache(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
+    return logged::line(r, "Flush Write Cache(controller=%d, unit=%d): %s", controllerOf(u), unitOf(u), outcome(r));
 }

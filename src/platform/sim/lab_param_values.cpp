@@ -82,8 +82,20 @@ void owningUnit(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, unit ? number(*unit, "number", 0xFF) : 0xFF);
 }
 
+// A drive is in use while a unit of the controller holds it, and also while
+// it carries the configuration of an exported unit, which a rescan imports.
+bool carriesExportedUnit(const LabJson& controller, int port) {
+    auto exported = controller.find("exported");
+    if (exported == controller.end() || !exported->is_array()) return false;
+    for (const LabJson& unit : *exported)
+        for (const LabJson& p : unit.value("drives", LabJson::array()))
+            if (p.is_number_integer() && p.get<int>() == port) return true;
+    return false;
+}
+
 void inUseFlags(const ParamContext& at, uint8_t* out, size_t size) {
-    putNumber(out, size, unitOfPort(at.controller, at.number) ? 1 : 0);
+    bool inUse = unitOfPort(at.controller, at.number) || carriesExportedUnit(at.controller, at.number);
+    putNumber(out, size, inUse ? 1 : 0);
 }
 
 // 1 SATA, 3 SAS.

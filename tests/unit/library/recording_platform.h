@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/fake_platform.h"
@@ -17,6 +18,24 @@ public:
     std::vector<Call> calls;
     // Edits the buffer as the driver would answer; returns the OS error.
     std::function<uint32_t(std::vector<uint8_t>&)> answer = [](std::vector<uint8_t>&) { return 0u; };
+
+    // The operating system's side: what was asked of it, in order, as
+    // "remove 0/3", "set 0/3=1" or "delete 0/3" (controller/target).
+    std::vector<std::string> osCalls;
+    int removeResult = 0;
+
+    int setWriteCacheValue(int c, int t, uint32_t v) override {
+        osCalls.push_back("set " + std::to_string(c) + "/" + std::to_string(t) + "=" + std::to_string(v));
+        return 0;
+    }
+    int deleteWriteCacheValue(int c, int t) override {
+        osCalls.push_back("delete " + std::to_string(c) + "/" + std::to_string(t));
+        return 0;
+    }
+    int removeDiskNodes(int c, int t) override {
+        osCalls.push_back("remove " + std::to_string(c) + "/" + std::to_string(t));
+        return removeResult;
+    }
 
     uint32_t openDevice(const std::string&, DeviceHandle& handle) override {
         handle = 7;

@@ -1,0 +1,62 @@
+#include "library/create_rules.h"
+
+#include "platform/unit_descriptor.h"
+
+namespace {
+
+// Drive counts: at least `least`, at most `most`, even when `even`.
+struct CountRule {
+    int type;
+    size_t least, most;
+    bool even;
+};
+constexpr size_t kAny = 128;
+const CountRule kCounts[] = {
+    {kTypeRaid0, 2, kAny, false}, {kTypeMirror, 2, 2, false}, {kTypeRaid1, 2, 2, false},
+    {kTypeRaid5, 3, kAny, false}, {kTypeRaid10, 4, kAny, true}, {kTypeRaid6, 5, kAny, false},
+    {kTypeRaid50, 6, kAny, false}, {kTypeSingle, 1, 1, false}, {kTypeDisk, 1, 1, false},
+    {kTypeSpare, 1, 1, false},   {kTypeJbod, 1, 1, false},
+};
+
+// RAID-50 groupings: the drive count and the drives per subunit it
+// allows. A count with one grouping takes it whatever was asked.
+struct Grouping {
+    size_t drives;
+    unsigned sizes[3];
+};
+const Grouping kGroupings[] = {
+    {6, {3}},         {8, {4}},     {9, {3}},      {10, {5}},     {12, {3, 4, 6}}, {14, {7}},
+    {15, {5}},        {16, {4, 8}}, {18, {6, 9}},  {20, {5, 10}}, {21, {7}},       {22, {11}},
+    {24, {6, 8, 12}}, {26, {13}},   {27, {9}},     {28, {7, 14}}, {30, {10, 15}},  {32, {8, 16}},
+};
+
+}  // namespace
+
+uint32_t checkDriveCount(int type, size_t count) {
+    for (const CountRule& r : kCounts) {
+        if (r.type != type) continue;
+        bool ok = count >= r.least && count <= r.most && (!r.even || count % 2 == 0);
+        return ok ? 0 : 26;
+    }
+    return 33;
+}
+
+uint32_t checkStripe(int type, int stripe) {
+    switch (type) {
+    case kTypeRaid6: return stripe == 7 || stripe == 9 ? 0 : 27;
+    case kTypeRaid0: case kTypeRaid5: case kTypeRaid10: case kTypeRaid50:
+        return stripe == 5 || stripe == 7 || stripe == 9 ? 0 : 27;
+    default: return 0;
+    }
+}
+
+unsigned raid50Group(size_t count, int perSubunit) {
+    for (const Grouping& g : kGroupings) {
+        if (g.drives != count) continue;
+        if (g.sizes[1] == 0) return g.sizes[0];
+        for (unsigned size : g.sizes)
+            if (size != 0 && static_cast<int>(size) == perSubunit) return size;
+        return 0;
+    }
+    return 0;
+}

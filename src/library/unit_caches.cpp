@@ -1,0 +1,88 @@
+// A unit's write and read caches: flag bytes of the unit's table, changed
+// under the controller's configuration lock, and the write-cache setting
+// of the unit's disk on the system's side.
+#include "library/api_config.h"
+#include "library/drive_checks.h"
+#include "library/ids.h"
+#include "library/last_error.h"
+#include "library/os_notify.h"
+#include "library/parameters.h"
+#include "library/transport.h"
+#include "platform/unit_descriptor.h"
+
+namespace {
+
+constexpr uint32_t kLockTimeout = 5000;
+
+// Unit table parameters and their bits.
+constexpr uint16_t kCacheFlags = 13;      // bit 0 read cache off, bit 2 write cache on
+constexpr uint16_t kOldCacheFlags = 7;    // oldest series: bit 0 write cache on
+constexpr uint16_t kReadCacheMode = 29;   // bit 5 basic, clear intelligent
+constexpr uint8_t kReadCacheOff = 0x01;
+constexpr uint8_t kWriteCacheOn = 0x04;
+constexpr uint8_t kBasicReadCache = 0x20;
+
+uint16_t tableOf(uint64_t unit) {
+    return static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+}
+
+int changeBits(Device& device, bool oldest, uint16_t table, uint16_t param, uint8_t bits, bool set) {
+    uint8_t value = 0;
+    if (readParameter(device, oldest, table, param, 1, &value, 1) != 0) return -1;
+    value = set ? static_cast<uint8_t>(value | bits) : static_cast<uint8_t>(value & ~bits);
+    return writeParameter(device, oldest, table, param, 1, &value);
+}
+
+// Runs `change` with the configuration lock held; the lock is given back
+// whatever happens.
+template <typename Change>
+int underLock(Device& device, Change change) {
+    if (acquireLock(device, kLockTimeout) != 0) return -1;
+    int result = change();
+    if (result != 0) {
+        last_error::Keep failure;
+        releaseLock(device);
+        return -1;
+    }
+    return releaseLock(device);
+}
+
+int writeCache(uint64_t unit, bool on) {
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    uint8_t number = ids::byteOf(unit, 4);
+    return withController(unit, kAllFamilies, [&](Device& device, int family) {
+        uint16_t table = tableOf(unit);
+        int result = family == 3 ? changeBits(device, true, table, kOldCacheFlags, 0x01, on)
+                                 : underLock(device, [&] { return changeBits(device, false, table, kCacheFlags,
+                                                                             kWriteCacheOn, on); });
+        if (result != 0) return -1;
+        // The disk of a JBOD keeps its own setting; other units' disks
+        // follow the unit.
+        int type = -1;
+        if (unitTopType(device, family, number, type) != 0) return -1;
+        bool jbod = type == kTypeJbod;
+        int mode = on ? (jbod ? kNotifyJbodCacheOn : kNotifyCacheEnabled) : (jbod ? kNotifyJbodCacheOff : kNotifyCacheDisabled);
+        return notifyOs(device, ids::controllerOf(unit), number, mode);
+    });
+}
+
+// The read cache: its off bit in the cache flags, then the basic bit of
+// the read cache mode.
+int readCache(uint64_t unit, bool off, bool basic) {
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    return withController(unit, kNewer, [&](Device& device, int) {
+        uint16_t table = tableOf(unit);
+        return underLock(device, [&] {
+            if (changeBits(device, false, table, kCacheFlags, kReadCacheOff, off) != 0) return -1;
+            return changeBits(device, false, table, kReadCacheMode, kBasicReadCache, basic);
+        });
+    });
+}
+
+}  // namespace
+
+int api_enable_write_cache(uint64_t unit) { return writeCache(unit, true); }
+int api_disable_write_cache(uint64_t unit) { return writeCache(unit, false); }
+int api_enable_basic_read_cache(uint64_t unit) { return readCache(unit, false, true); }
+int api_enable_intelligent_read_cache(uint64_t unit) { return readCache(unit, false, false); }
+int api_disable_read_cache(uint64_t unit) { return readCache(unit, true, true); }
