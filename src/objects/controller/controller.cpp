@@ -118,7 +118,7 @@ int Controller::command(std::istringstream& words) {
     } else if (action == "rescan") {
         rescanCommand(words);
     } else if (action == "add") {
-        addUnit(words);
+        addCommand(words);
     } else if (action == "update") {
         updateFirmware(words, true);
     } else if (action == "set") {

@@ -101,7 +101,13 @@ public:
 
     // --- Unit creation, diagnostics and firmware, and the newer policies.
     virtual void createUnitLegacy(std::istringstream& words);
-    virtual void addUnit(std::istringstream& words);
+    // Builds a prototype of the class `type` names ("raid5") and creates
+    // the unit; `syntax` "old" reads the createunit words, "new" those of add.
+    virtual void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax);
+    // One schedule slot of "add rebuild=...", "verify=..." or "selftest=...".
+    virtual void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd);
+    // Lower-cases `text` in place; its length.
+    int toLowerCase(std::string& text) const;
     virtual void showDiagnostics();
     virtual void updateFirmware(std::istringstream& words, bool firstController);
     virtual std::string getLbaReorder();
@@ -161,6 +167,8 @@ protected:
     // `set rebuild=`, `set verify=`: a rate, or the schedule switches.
     void setRebuildPolicy(std::istringstream& words, const std::string& value);
     void setVerifyPolicy(std::istringstream& words, const std::string& value);
+    // The add command: schedule slots, or a new unit (controller_add.cpp).
+    void addCommand(std::istringstream& words);
 
     // The show command and one attribute of it.
     void show(std::istringstream& words);

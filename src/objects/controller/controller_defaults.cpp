@@ -56,11 +56,7 @@ std::string Controller::getVerifyRateText() {
     throwCode(24);
 }
 
-void Controller::createUnitLegacy(std::istringstream&) {
-    throwCode(24);
-}
-
-void Controller::addUnit(std::istringstream&) {
+void Controller::addUnit(std::istringstream&, const std::string&, const std::string&) {
     throwCode(24);
 }
 

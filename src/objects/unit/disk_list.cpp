@@ -92,7 +92,11 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
         if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &id) != 0) throwLibraryError();
         uint8_t status = 0;
         if (api_get_drive_status(id, &status) != 0) throwLibraryError();
-        if (!(status & 0x80)) unusable.push_back(port);
+        if (!(status & 0x80)) {
+            // An empty port has no drive whose flags or type could be asked.
+            unusable.push_back(port);
+            continue;
+        }
         if (controller.family() > 4) {
             uint8_t flags = 0;
             if (api_get_drive_flags(id, &flags) != 0) throwLibraryError();

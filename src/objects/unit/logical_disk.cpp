@@ -172,10 +172,10 @@ std::string LogicalDisk::stripeColumn() {
 }
 
 int LogicalDisk::stripeCode(bool cached) {
-    if (cached || stripeCode_ == 0) return stripeCode_;
+    if (cached) return stripeCode_;
     uint32_t kbytes = 0;
     if (api_get_unit_stripe_kbytes(id_, &kbytes) != 0) throwLibraryError();
-    int code = stripeCodeOfKbytes(kbytes);
+    int code = kbytes == 0 ? 0 : stripeCodeOfKbytes(kbytes);
     if (code < 0) throwCode(27);
     stripeCode_ = code;
     return code;

@@ -142,8 +142,14 @@ public:
     std::string durasafeRequest_;
     int resyncRequest_ = 0;
     std::vector<uint64_t> volumeSizes_;
+    // RAID-50: "group=" was given, so the drive count does not choose it.
+    bool groupGiven_ = false;
 
 protected:
+    // The settings a new unit receives after its creation, each with its
+    // progress line (unit_post_create.cpp).
+    void applyNewUnitSettings();
+
     int modelCode() const;
     // JBOD, SPARE and SINGLE: one drive and no subunits.
     bool isSingleDrive() const;

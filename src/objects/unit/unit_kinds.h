@@ -16,6 +16,8 @@ class LogicalDiskRaid0 : public LogicalDisk {
 public:
     LogicalDiskRaid0(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 0, unitObjectTypeName(0), false) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskRaid0(Controller* controller);
     std::string ignoreEccText() override { return "-"; }
     void printTable(bool withHeader) override { printTwoLevel(withHeader); }
 };
@@ -24,6 +26,8 @@ class LogicalDiskRaid1 : public LogicalDisk {
 public:
     LogicalDiskRaid1(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 2, unitObjectTypeName(2), true) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskRaid1(Controller* controller);
     std::string stripeColumn() override { return "-"; }
     int stripeCode(bool) override { return 0; }
     void printTable(bool withHeader) override { printTwoLevel(withHeader); }
@@ -33,6 +37,8 @@ class LogicalDiskRaid5 : public LogicalDisk {
 public:
     LogicalDiskRaid5(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 5, unitObjectTypeName(5), true) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskRaid5(Controller* controller);
     void printTable(bool withHeader) override { printTwoLevel(withHeader); }
 };
 
@@ -40,6 +46,8 @@ class LogicalDiskRaid10 : public LogicalDisk {
 public:
     LogicalDiskRaid10(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 6, unitObjectTypeName(6), true) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskRaid10(Controller* controller);
     void printTable(bool withHeader) override { printThreeLevel(withHeader, false); }
 };
 
@@ -49,10 +57,14 @@ class LogicalDiskRaid6 : public LogicalDisk {
 public:
     LogicalDiskRaid6(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 7, unitObjectTypeName(7), true) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskRaid6(Controller* controller);
     std::string statusText() override;
     std::pair<std::string, std::string> completionTexts() override;
     int parityCount() override;
     void printTable(bool withHeader) override { printTwoLevel(withHeader); }
+    // The checks of every type, then the parity count.
+    bool validateCreate() override;
 
 private:
     int parityCount_ = 0;
@@ -62,6 +74,8 @@ class LogicalDiskRaid50 : public LogicalDisk {
 public:
     LogicalDiskRaid50(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 8, unitObjectTypeName(8), true) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskRaid50(Controller* controller);
     int groupSize(bool cached) override { return cached ? group_ : 3; }
     void printTable(bool withHeader) override { printThreeLevel(withHeader, true); }
 };
@@ -70,6 +84,8 @@ class LogicalDiskSingle : public LogicalDisk {
 public:
     LogicalDiskSingle(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 11, unitObjectTypeName(11), false) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskSingle(Controller* controller);
     std::string stripeColumn() override { return "-"; }
     int stripeCode(bool) override { return 0; }
     std::string ignoreEccText() override { return "-"; }
@@ -79,6 +95,8 @@ class LogicalDiskSpare : public LogicalDisk {
 public:
     LogicalDiskSpare(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 13, unitObjectTypeName(13), false) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskSpare(Controller* controller);
     std::string stripeColumn() override { return "-"; }
     int stripeCode(bool) override;
     std::string ignoreEccText() override { return "-"; }
@@ -91,6 +109,8 @@ class LogicalDiskJBOD : public LogicalDisk {
 public:
     LogicalDiskJBOD(Controller* controller, std::string name, unsigned number, uint64_t id)
         : LogicalDisk(controller, std::move(name), number, id, 15, unitObjectTypeName(15), false) {}
+    // A prototype of a new unit, with the defaults of its type.
+    explicit LogicalDiskJBOD(Controller* controller);
     std::string stripeColumn() override { return "-"; }
     int stripeCode(bool) override { return 0; }
     std::string ignoreEccText() override { return "-"; }

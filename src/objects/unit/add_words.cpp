@@ -1,0 +1,106 @@
+// The words of "add": one table of keywords, what each sets and which unit
+// types take it. A word is matched against the keywords in table order; the
+// first keyword the type takes decides.
+#include "errors/vx_exception.h"
+#include "objects/controller/controller.h"
+#include "objects/unit/disk_list.h"
+#include "objects/unit/logical_disk.h"
+#include "objects/unit/unit_create_parts.h"
+#include "shell/console/console.h"
+
+namespace {
+
+constexpr unsigned kNoSpare = kAllKinds & ~kSpare;
+constexpr unsigned kReadCache = kStriped | kRaid1 | kSingle;
+constexpr unsigned kVolumes = kStriped | kRaid1;
+constexpr unsigned kResync = kRedundant;
+constexpr unsigned kNoResync = kRaid0 | kSingle | kSpare | kJbod;
+
+// `word` is lower-cased; `typed` is the word as given (the name keeps its
+// case).
+using Effect = void (*)(LogicalDisk& unit, const std::string& word, const std::string& typed);
+
+struct AddKeyword {
+    const char* keyword;
+    bool wholeWord;  // the word must be the keyword, not only hold it
+    unsigned kinds;
+    int minModel;  // below this model code the word is not taken
+    Effect effect;
+};
+
+void requestResync(LogicalDisk& unit, const std::string& word, const std::string&) {
+    unit.resyncRequest_ = resyncRequestOf(*unit.controller(), valueOf(word));
+}
+
+// The types without redundancy take the word so that one script serves
+// every type, and say that it does nothing.
+void ignoreResync(LogicalDisk&, const std::string&, const std::string&) {
+    console().out() << "Quick Resync is not supported for this " << "array type.\n";
+}
+
+const AddKeyword kAddKeywords[] = {
+    {"stripe=", false, kStriped, 0,
+     [](LogicalDisk& u, const std::string& w, const std::string&) { u.stripeCode_ = stripeCodeOfText(valueOf(w)); }},
+    {"disk=", false, kAllKinds, 0,
+     [](LogicalDisk& u, const std::string& w, const std::string&) { parseDiskList(valueOf(w), u.drives_); }},
+    {"group=", false, kRaid50, 0,
+     [](LogicalDisk& u, const std::string& w, const std::string&) {
+         u.group_ = groupOfText(valueOf(w));
+         u.groupGiven_ = true;
+     }},
+    {"noscan", true, kAllKinds, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.scanAfterCreate_ = 0; }},
+    {"nocache", true, kNoSpare, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.writeCache_ = false; }},
+    {"nowrcache", true, kNoSpare, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.writeCache_ = false; }},
+    {"nordcache", true, kReadCache, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.readCacheRequest_ = 1; }},
+    {"rdcachebasic", true, kReadCache, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.readCacheRequest_ = 0; }},
+    {"autoverify", true, kAllKinds, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.autoVerify_ = true; }},
+    {"noautoverify", true, kAllKinds, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.autoVerify_ = false; }},
+    {"noqpolicy", true, kNoSpare, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.noQueuing_ = true; }},
+    {"ignoreecc", true, kStriped | kRaid1, 0,
+     [](LogicalDisk& u, const std::string&, const std::string&) { u.ignoreEcc_ = true; }},
+    {"name=", false, kAllKinds, 0,
+     [](LogicalDisk& u, const std::string&, const std::string& typed) { u.label_ = valueOf(typed); }},
+    {"durasafe=", false, kReadCache, 0,
+     [](LogicalDisk& u, const std::string& w, const std::string&) { u.durasafeRequest_ = valueOf(w); }},
+    {"v0=", false, kVolumes, 4,
+     [](LogicalDisk& u, const std::string& w, const std::string&) { readFirstVolume(valueOf(w), u.volumeSizes_); }},
+    {"vol=", false, kVolumes, 4,
+     [](LogicalDisk& u, const std::string& w, const std::string&) { readVolumes(valueOf(w), u.volumeSizes_); }},
+    {"quickresync=", false, kResync, 6, requestResync},
+    {"qrs=", false, kResync, 6, requestResync},
+    {"quickresync=", false, kNoResync, 0, ignoreResync},
+    {"qrs=", false, kNoResync, 0, ignoreResync},
+};
+
+}  // namespace
+
+bool LogicalDisk::parseAddWords(std::istringstream& words) {
+    if (typeCode_ == 64) throwCode(25);
+    // A migrating unit is never built from words.
+    if (typeCode_ == 32) return true;
+    unsigned kind = unitKindOf(typeCode_);
+    std::string typed;
+    while (words >> typed) {
+        std::string word = typed;
+        controller_->toLowerCase(word);
+        const AddKeyword* match = nullptr;
+        for (const AddKeyword& k : kAddKeywords) {
+            if (!(k.kinds & kind) || modelCode() < k.minModel) continue;
+            if (k.wholeWord ? word == k.keyword : word.find(k.keyword) != std::string::npos) {
+                match = &k;
+                break;
+            }
+        }
+        if (match == nullptr) throwCode(57);
+        match->effect(*this, word, typed);
+    }
+    return true;
+}

@@ -1,0 +1,103 @@
+// The unit settings as the set command runs them: check the value, print
+// the progress line, change the setting, and finish the line.
+#include <algorithm>
+
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "library/api_config.h"
+#include "library/logged.h"
+#include "objects/controller/controller.h"
+#include "objects/unit/logical_disk.h"
+#include "objects/unit/unit_create_parts.h"
+#include "objects/unit/unit_settings.h"
+#include "shell/console/console.h"
+
+namespace {
+
+constexpr size_t kMaxName = 20;
+
+bool isOnOff(const std::string& value) {
+    return value == "on" || value == "off";
+}
+
+// Prints `lead`, runs `change`, and finishes the line with "Done." or, when
+// the change throws, "Failed." before the error travels on.
+template <typename F>
+void withProgress(const std::string& lead, F change) {
+    std::ostream& out = console().out();
+    out << lead << std::flush;
+    try {
+        change();
+    } catch (const VX_Exception&) {
+        out << "Failed.\n";
+        throw;
+    }
+    out << "Done.\n";
+}
+
+std::string lead(const char* what, LogicalDisk& unit, const char* to, const std::string& value) {
+    return std::string(what) + unit.pathText() + to + value + "] ... ";
+}
+
+}  // namespace
+
+void setAutoVerifyPolicy(LogicalDisk& unit, const std::string& value) {
+    if (!isOnOff(value)) throwCode(82);
+    withProgress(lead("Setting Auto-Verify Policy on ", unit, " to [", value),
+                 [&] { unit.setAutoVerify(value == "on"); });
+}
+
+void setIgnoreEccPolicy(LogicalDisk& unit, const std::string& value) {
+    if (!isOnOff(value)) throwCode(83);
+    withProgress(lead("Setting Ignore ECC Policy on ", unit, " to [", value),
+                 [&] { unit.setIgnoreEcc(value == "on"); });
+}
+
+void setQueuingPolicy(LogicalDisk& unit, const std::string& value) {
+    if (!isOnOff(value)) throwCode(106);
+    withProgress(lead("Setting Command Queuing Policy for unit ", unit, " to [", value),
+                 [&] { applyQueuing(unit, value); });
+}
+
+void setDurasafePolicy(LogicalDisk& unit, const std::string& value, const std::string& mode) {
+    static const char* const kProfiles[] = {"protect", "perform", "balance", "protection", "performance"};
+    if (std::find(std::begin(kProfiles), std::end(kProfiles), value) == std::end(kProfiles)) throwCode(108);
+    bool quiet = mode == "q" || mode == "quiet" || mode == "quiet_no_message";
+    if ((value == "perform" || value == "performance") && !quiet) {
+        std::string warning = "Warning: Unit " + unit.pathText() + " durasafe policy is set to Performance" +
+                              " which may cause data loss in the event of power failure.";
+        if (!console().confirm(warning)) return;
+    }
+    withProgress(lead("Setting Command Durasafe Policy for unit ", unit, " to [", value),
+                 [&] { unit.setDurasafe(value); });
+}
+
+void setIdentify(LogicalDisk& unit, const std::string& value) {
+    if (unit.controller()->family() < 6 || !isOnOff(value)) throwCode(105);
+    std::ostream& out = console().out();
+    out << lead("Setting unit Identify on ", unit, " to [", value) << std::flush;
+    bool ok = api_identify_unit(unit.id(), value == "on" ? 1 : 0) == 0;
+    out << (ok ? "Done." : "N/A") << "\n";
+}
+
+void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
+    if (!firmwareAbove35(*unit.controller())) throwCode(149);
+    static const std::pair<const char*, uint32_t> kPolicies[] = {{"ignore", 0}, {"force", 1}, {"honor", 2}};
+    uint32_t policy = 0;
+    for (const auto& [word, code] : kPolicies)
+        if (value == word) policy = code;
+    std::ostream& out = console().out();
+    out << lead("Setting Write DPO policy on ", unit, " to [", value) << std::flush;
+    if (api_set_write_dpo_policy(unit.id(), policy) != 0) throwLibraryError();
+    out << "Done.\n";
+}
+
+void setUnitName(LogicalDisk& unit, const std::string& value) {
+    withProgress(lead("Naming unit ", unit, " to [", value), [&] {
+        if (unit.controller()->family() == 3) throwCode(100);
+        if (value.size() > kMaxName) throwCode(101);
+        char name[kMaxName + 1] = {};
+        value.copy(name, kMaxName);
+        if (logged_set_unit_name(unit.id(), name) != 0) throwLibraryError();
+    });
+}

@@ -1,0 +1,100 @@
+// The unit's own setters: caches, auto-verify, ignore-ECC, Durasafe and
+// queuing. The set command, unit creation and migration all come here.
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "library/api_config.h"
+#include "library/logged.h"
+#include "objects/bbu/bbu.h"
+#include "objects/controller/controller.h"
+#include "objects/unit/logical_disk.h"
+#include "objects/unit/unit_create_parts.h"
+#include "objects/unit/unit_settings.h"
+#include "shell/console/console.h"
+
+namespace {
+
+bool isQuiet(const std::string& mode) {
+    return mode == "q" || mode == "quiet" || mode == "quiet_no_message";
+}
+
+}  // namespace
+
+int LogicalDisk::setWriteCache(bool on, const std::string& mode) {
+    std::ostream& out = console().out();
+    bool messages = mode != "quiet_no_message";
+    // Without a battery the cache's contents die with the power: ask first.
+    bool noBattery = controller_->bbu() == nullptr || !controller_->bbu()->isPresent(true);
+    if (on && modelCode() > 3 && noBattery && !isQuiet(mode)) {
+        std::string warning = "You do not have a battery backup unit installed, enabling write cache on\n" +
+                              pathText() + " may cause loss of data in the event of power failure.";
+        if (!console().confirm(warning)) return 0;
+    }
+    if (messages)
+        out << "Setting Write Cache Policy on " << pathText() << " to [" << (on ? "on" : "off") << "] ... "
+            << std::flush;
+    if ((on ? logged_enable_write_cache(id_) : logged_disable_write_cache(id_)) != 0) throwLibraryError();
+    if (messages) out << "Done.\n";
+    return 0;
+}
+
+void LogicalDisk::setReadCache(const std::string& value, bool forNewUnit) {
+    std::ostream& out = console().out();
+    bool supported = firmwareAbove36(*controller_);
+    if (forNewUnit) {
+        if (!supported) return;
+        out << "Setting read cache = " << value << " for the new unit ...";
+    } else {
+        if (!supported) throwCode(149);
+        out << "Setting Read Cache Policy on " << pathText() << " to [" << value << "] ...";
+    }
+    out << std::flush;
+    int status = 0;
+    if (value == "off" || value == "OFF")
+        status = logged_disable_read_cache(id_);
+    else if (value == "basic")
+        status = logged_enable_basic_read_cache(id_);
+    else if (value == "intelligent")
+        status = logged_enable_intelligent_read_cache(id_);
+    if (status != 0) throwLibraryError();
+    out << " Done.\n";
+}
+
+void LogicalDisk::setAutoVerify(bool on) {
+    if (modelCode() <= 3) throwCode(149);
+    if ((on ? logged_enable_auto_verify(id_) : logged_disable_auto_verify(id_)) != 0) throwLibraryError();
+}
+
+void LogicalDisk::setIgnoreEcc(bool on) {
+    // Only the redundant types (and a migration towards one) have the policy.
+    unsigned kind = unitKindOf(typeCode_);
+    if (typeCode_ == 64 || (kind != 0 && !(kind & kRedundant))) throwCode(25);
+    if (modelCode() == 3 || !redundant_) throwCode(149);
+    if ((on ? logged_continue_on_ecc(id_) : logged_halt_on_ecc(id_)) != 0) throwLibraryError();
+}
+
+void LogicalDisk::setDurasafe(const std::string& value) {
+    // A spare holds no data to protect.
+    if (typeCode_ == 13) throwCode(25);
+    if (modelCode() < 6) throwCode(108);
+    static const std::pair<const char*, uint32_t> kProfiles[] = {
+        {"protect", 0}, {"protection", 0}, {"balance", 1}, {"perform", 2}, {"performance", 2},
+    };
+    for (const auto& [word, profile] : kProfiles) {
+        if (value != word) continue;
+        if (logged_set_durasafe_policy(id_, profile) != 0) throwLibraryError();
+        return;
+    }
+    throwCode(108);
+}
+
+void applyQueuing(LogicalDisk& unit, const std::string& value) {
+    if (unit.controller()->family() <= 5 || unit.typeCode() == 13) throwCode(106);
+    int status;
+    if (value == "on")
+        status = logged_enable_unit_queuing(unit.id());
+    else if (value == "off")
+        status = logged_disable_unit_queuing(unit.id());
+    else
+        throwCode(106);
+    if (status != 0) throwLibraryError();
+}
