@@ -31,7 +31,9 @@ bool SimFirmware::migrateUnit(ByteView data) {
     if (f.code) return fail(f.code, f.description);
     std::string type = layout["type"];
     if (!lab::redundantType(type) && type != "raid0") return failUnit(kInvalidConfiguration, number);
-    if (lab::unitStatus(c, number) != kStatusOk) return failUnit(kNotNormal, number);
+    // A running or paused verify gives way to the migration.
+    uint8_t status = lab::unitStatus(c, number);
+    if (status != kStatusOk && status != kStatusVerifying) return failUnit(kNotNormal, number);
     std::set<int> members(layout["drives"].begin(), layout["drives"].end());
     for (const LabJson& p : old["drives"])
         if (!members.count(p.get<int>())) return failPort(kInvalidMembers, p.get<int>());

@@ -51,7 +51,10 @@ bool SimFirmware::verify(ByteView) {
     if (isType(*unit, {"spare", "disk"})) return failUnit(kInvalidConfiguration, number);
     if (action != 1 && action != 0x80) return failUnit(kInvalidField, number);
     uint8_t needed = action == 1 ? kStatusOk : kStatusVerifying;
-    if (lab::unitStatus(controller(), number) != needed) return failUnit(kNotNormal, number);
+    uint8_t status = lab::unitStatus(controller(), number);
+    // A RAID-6 that lost a member still has parity to check.
+    bool degradedRaid6 = action == 1 && isType(*unit, {"raid6"}) && status == kStatusDegraded;
+    if (status != needed && !degradedRaid6) return failUnit(kNotNormal, number);
     int64_t now = now_;
     return change([&](LabJson& c) {
         if (action == 1) lab::startTask(c, unitIn(c, number), "verifying", now, false);

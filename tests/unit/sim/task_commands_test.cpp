@@ -107,6 +107,23 @@ TEST_F(TaskCommands, VerifyRunsAtTheVerifyRateAndStops) {
     EXPECT_EQ(LabJson({{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2}}}), controller()["units"][0]);
 }
 
+// A RAID-6 that lost one member still verifies; a verify, running or
+// paused, gives way to a migration.
+TEST_F(TaskCommands, VerifyOnADegradedRaid6AndMigrationOfAVerifyingUnit) {
+    LabJson c = controllerWith(8, 8, {{{"number", 0}, {"type", "raid6"}, {"drives", {0, 1, 2, 3, 4}}},
+                                      {{"number", 1}, {"type", "raid5"}, {"drives", {5, 6, 7}}}});
+    c["units"][1]["status"] = "verifying";
+    c["units"][1]["paused"] = true;
+    c["drives"][2]["removed"] = true;
+    useLab(c);
+    ASSERT_EQ(kStatusDegraded, unitElement(0).status);
+    EXPECT_EQ(0, command(unitBlock(0x05, 0, 0, 1)).status);
+    Descriptor d = Descriptor().element(3, kTypeRaid0, 7).drives({5, 6, 7});
+    Answer a = command(reconfigureBlock(1, 0, d.bytes.size()), d.bytes);
+    EXPECT_EQ(0, a.status) << std::hex << a.error;
+    EXPECT_EQ(kStatusMigrating, unitElement(1).status);
+}
+
 TEST_F(TaskCommands, EventRequestsWalkTheQueue) {
     LabJson c = controllerWith(8, 3);
     c["events"] = {{{"id", 7}, {"time", 100}, {"code", 0x19}, {"severity", 2}, {"param", "port=1"}},

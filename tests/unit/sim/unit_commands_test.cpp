@@ -76,8 +76,9 @@ TEST_F(UnitCommands, CreateTakesTheLowestFreeNumberAndSplitsVolumes) {
 TEST_F(UnitCommands, RefusalsCarryTheFirmwaresCodeAndChangeNothing) {
     LabJson units = {{{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2}}},
                      {{"number", 1}, {"type", "raid1"}, {"drives", {3, 4}}, {"status", "verifying"}},
-                     {{"number", 2}, {"type", "single"}, {"drives", {5}}}};
-    LabJson c = controllerWith(8, 10, units);
+                     {{"number", 2}, {"type", "single"}, {"drives", {5}}},
+                     {{"number", 3}, {"type", "raid1"}, {"drives", {10, 11}}, {"status", "initializing"}}};
+    LabJson c = controllerWith(8, 12, units);
     c["drives"][8]["interface"] = "sas";
     c["drives"][9]["status"] = "device-error";
     Descriptor raid10of3 = Descriptor().element(2, kTypeRaid0, 7).element(3, kTypeRaid1).drives({6, 7, 8});
@@ -106,7 +107,7 @@ TEST_F(UnitCommands, RefusalsCarryTheFirmwaresCodeAndChangeNothing) {
         {"verify a verifying unit", {unitBlock(0x05, 1, 0, 1), none}, 0x0270},
         {"stop a verify that does not run", {unitBlock(0x05, 0, 0, 0x80), none}, 0x0270},
         {"migrate without a member", {reconfigureBlock(0, 0, 80), Descriptor().element(3, kTypeRaid5, 7).drives({0, 1, 6}).bytes}, 0x0271},
-        {"migrate a busy unit", {reconfigureBlock(1, 0, 80), Descriptor().element(3, kTypeRaid5, 7).drives({3, 4, 6}).bytes}, 0x0270},
+        {"migrate a busy unit", {reconfigureBlock(3, 0, 80), Descriptor().element(3, kTypeRaid5, 7).drives({10, 11, 6}).bytes}, 0x0270},
         {"split a raid5", {reconfigureBlock(0, 2), zeros}, 0x012A},
         {"join a unit that is no disk unit", {reconfigureBlock(2, 8, 0, 0), zeros}, 0x012B},
         {"an unknown reconfiguration", {reconfigureBlock(0, 5), zeros}, 0x010D},
