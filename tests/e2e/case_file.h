@@ -17,6 +17,8 @@
 //   --- stderr                expected standard error (absent: empty)
 //   --- output                expected stdout and stderr on one stream, in order
 //   --- status 1              expected exit status (absent: 0)
+//   --- log                   expected command log after the run, each time
+//                             stamp written @TIME@ (empty: no log at all)
 //
 // Every case runs with VX_SIM_STATE=@DIR@/lab.json: a lab without
 // controllers unless the case brings its own file lab.json or prepares one
@@ -44,6 +46,7 @@ struct CaseFile {
     std::string stdoutText;
     std::string stderrText;
     std::optional<std::string> outputText;
+    std::optional<std::string> logText;
     int status = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "case_file.h"
@@ -72,6 +73,14 @@ protected:
     std::string folder_;
 };
 
+// The command log of a case's run with its time stamps (local time of the
+// call, "Www Mmm dd hh:mm:ss yyyy") written as @TIME@; "" when there is none.
+std::string commandLog(const std::string& folder) {
+    static const std::regex kStamp(R"(^[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] \d\d:\d\d:\d\d \d{4} )",
+                                   std::regex::multiline);
+    return std::regex_replace(readFile(folder + "/Qelt/vx_mgmt.log"), kStamp, "@TIME@ ");
+}
+
 // The binary of a program a case names.
 std::string binaryOf(const std::string& program) {
     if (program == "vx_sim") return VX_SIM_BINARY;
@@ -109,6 +118,9 @@ TEST_P(EndToEnd, Matches) {
         EXPECT_EQ(expand(c.stderrText), r.err) << "standard error of " << c.name;
     }
     EXPECT_EQ(c.status, r.status) << "exit status of " << c.name;
+    if (c.logText) {
+        EXPECT_EQ(expand(*c.logText), commandLog(folder_)) << "command log of " << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(caseFiles()),
