@@ -8,17 +8,11 @@
 namespace {
 
 using logged::outcome;
+using logged::controllerOf;
+using logged::portOf;
+using logged::unitOf;
 using logged::yesNo;
 
-int controllerOf(uint64_t id) {
-    return ids::byteOf(id, 1);
-}
-int unitOf(uint64_t id) {
-    return ids::byteOf(id, 4);
-}
-int portOf(uint64_t id) {
-    return ids::byteOf(id, 2);
-}
 
 // A schedule start as the log shows it: the day and hour, or nothing when
 // the start deletes the slot.

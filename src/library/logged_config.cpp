@@ -11,14 +11,11 @@ using logged::outcome;
 using logged::driveText;
 using logged::stripeText;
 using logged::typeName;
+using logged::controllerOf;
+using logged::portOf;
+using logged::unitOf;
 using logged::yesNo;
 
-int controllerOf(uint64_t id) {
-    return ids::byteOf(id, 1);
-}
-int unitOf(uint64_t id) {
-    return ids::byteOf(id, 4);
-}
 
 // The controller of a drive list: that of its first drive.
 int controllerOf(const api_id_list* drives) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "library/api_queries.h"
+#include "library/ids.h"
 
 namespace logged {
 
@@ -14,6 +15,17 @@ inline const char* outcome(int result) {
 
 inline const char* yesNo(bool flag) {
     return flag ? "yes" : "no";
+}
+
+// The numbers of an id as the lines show them.
+inline int controllerOf(uint64_t id) {
+    return ids::byteOf(id, 1);
+}
+inline int unitOf(uint64_t id) {
+    return ids::byteOf(id, 4);
+}
+inline int portOf(uint64_t id) {
+    return ids::byteOf(id, 2);
 }
 
 // Appends one line, formatted as printf does, when the log is on; hands

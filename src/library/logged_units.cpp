@@ -8,14 +8,11 @@ namespace {
 
 using logged::driveText;
 using logged::outcome;
+using logged::controllerOf;
+using logged::portOf;
+using logged::unitOf;
 using logged::yesNo;
 
-int controllerOf(uint64_t id) {
-    return ids::byteOf(id, 1);
-}
-int unitOf(uint64_t id) {
-    return ids::byteOf(id, 4);
-}
 
 }  // namespace
 
