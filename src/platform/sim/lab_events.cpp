@@ -19,7 +19,7 @@ const EventFacts kSeverities[] = {
     {kEventDegraded, kError},           {kEventRebuildDone, kInformation},
     {kEventInitializeDone, kInformation}, {kEventRebuildStarted, kInformation},
     {kEventInitializeStarted, kInformation}, {kEventUnitDeleted, kInformation},
-    {kEventDriveRemoved, kWarning},     {kEventDriveInserted, kInformation},
+    {kEventDriveRemoved, kWarning},     {kEventDriveInserted, kInformation}, {kEventDriveError, kError},
     {kEventInoperable, kError},         {kEventVerifyStarted, kInformation},
     {kEventVerifyDone, kInformation},   {kEventMigrationStarted, kInformation},
     {kEventMigrationDone, kInformation},

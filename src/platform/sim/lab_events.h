@@ -20,6 +20,7 @@ enum EventCode : uint16_t {
     kEventRebuildStarted = 0x000B,
     kEventInitializeStarted = 0x000C,
     kEventUnitDeleted = 0x000D,
+    kEventDriveError = 0x000A,
     kEventDriveRemoved = 0x0019,
     kEventDriveInserted = 0x001A,
     kEventInoperable = 0x001E,

@@ -40,9 +40,13 @@ LabJson& driveEntry(LabJson& state, const std::string& path) {
     throw std::runtime_error("the lab has no drive on " + path);
 }
 
+bool healthy(const LabJson& drive) {
+    return lab::text(drive, "status", "ok") == "ok";
+}
+
 // Applies `change` to the drive of `path` and reports what was done. The
 // controller's tasks are brought to the present first; the event `code`
-// (0: none) when the drive came or went, and those of units that degrade
+// (0: none) when the drive came, went or failed, and those of units that degrade
 // by it, are queued.
 int changeDrive(const std::string& path, const std::string& done, uint16_t code,
                 void (*change)(LabJson& drive, const std::string& arg), const std::string& arg = "") {
@@ -56,9 +60,10 @@ int changeDrive(const std::string& path, const std::string& done, uint16_t code,
         auto before = lab::unitStatuses(controller);
         // Found only now: settling may add keys, which moves the others.
         LabJson& drive = driveEntry(state, path);
-        bool wasPresent = lab::present(drive);
+        bool wasPresent = lab::present(drive), wasHealthy = healthy(drive);
         change(drive, arg);
-        if (code && wasPresent != lab::present(drive)) lab::queueEvent(controller, now, code, lab::portParam(where.port));
+        bool happened = wasPresent != lab::present(drive) || (wasHealthy && !healthy(drive));
+        if (code && happened) lab::queueEvent(controller, now, code, lab::portParam(where.port));
         lab::queueUnitTransitions(controller, before, now);
         return true;
     });
@@ -86,7 +91,7 @@ int runFail(const VerbArgs& args) {
     std::string status = args.size() > 1 ? args[1] : "device-error";
     if (lab::driveStatusByte(status) == 255 && status != "ok")
         throw std::runtime_error("\"" + status + "\" is not a drive status name");
-    return changeDrive(args[0], "Drive " + args[0] + " status " + status + ".", 0,
+    return changeDrive(args[0], "Drive " + args[0] + " status " + status + ".", lab::kEventDriveError,
                        [](LabJson& drive, const std::string& name) { drive["status"] = name; }, status);
 }
 
