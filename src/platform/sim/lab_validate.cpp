@@ -7,19 +7,13 @@
 #include <map>
 #include <set>
 
+#include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
 
 namespace {
 
-// Thrown inside the checks to stop at the first problem.
-struct Problem {
-    std::string text;
-};
-
-[[noreturn]] void fail(const std::string& path, const std::string& what) {
-    throw Problem{path + ": " + what};
-}
+using namespace lab_check;
 
 const char* const kDriveStatuses[] = {
     "ok",         "device-error", "smart-failure", "ecc-error", "drive-removed",  "not-supported", "offline-jbod",
@@ -41,92 +35,6 @@ constexpr int64_t kMaxControllers = 8;  // the most devices the platform lists
 constexpr int64_t kMaxPorts = 128;
 constexpr int64_t kMaxUnitNumber = 31;
 constexpr size_t kMaxUnitName = 20;
-
-template <size_t N>
-std::string oneOf(const char* const (&names)[N]) {
-    std::string text = "must be one of ";
-    for (size_t i = 0; i < N; ++i) text += (i ? ", " : "") + std::string(names[i]);
-    return text;
-}
-
-template <size_t N>
-bool contains(const char* const (&names)[N], const std::string& word) {
-    for (const char* name : names)
-        if (word == name) return true;
-    return false;
-}
-
-const LabJson* find(const LabJson& object, const char* key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-std::string at(const std::string& path, const char* key) {
-    return path.empty() ? key : path + "." + key;
-}
-
-std::string at(const std::string& path, size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
-
-// The value as a signed number; values past int64 are clamped, which is out
-// of every range the format has.
-bool integer(const LabJson& value, int64_t& out) {
-    if (value.is_number_unsigned()) {
-        uint64_t u = value.get<uint64_t>();
-        out = u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                            : static_cast<int64_t>(u);
-        return true;
-    }
-    if (!value.is_number_integer()) return false;
-    out = value.get<int64_t>();
-    return true;
-}
-
-int64_t inRange(const LabJson& value, const std::string& path, int64_t low, int64_t high) {
-    int64_t n = 0;
-    if (!integer(value, n) || n < low || n > high)
-        fail(path, "must be an integer from " + std::to_string(low) + " to " + std::to_string(high));
-    return n;
-}
-
-void nonNegative(const LabJson& object, const std::string& path, const char* key) {
-    const LabJson* value = find(object, key);
-    int64_t n = 0;
-    if (value && (!integer(*value, n) || n < 0)) fail(at(path, key), "must be a non-negative integer");
-}
-
-void optionalRange(const LabJson& object, const std::string& path, const char* key, int64_t low, int64_t high) {
-    if (const LabJson* value = find(object, key)) inRange(*value, at(path, key), low, high);
-}
-
-void optionalText(const LabJson& object, const std::string& path, const char* key) {
-    const LabJson* value = find(object, key);
-    if (value && !value->is_string()) fail(at(path, key), "must be a string");
-}
-
-void optionalFlag(const LabJson& object, const std::string& path, const char* key) {
-    const LabJson* value = find(object, key);
-    if (value && !value->is_boolean()) fail(at(path, key), "must be true or false");
-}
-
-template <size_t N>
-void optionalName(const LabJson& object, const std::string& path, const char* key, const char* const (&names)[N]) {
-    const LabJson* value = find(object, key);
-    if (value && !(value->is_string() && contains(names, value->get<std::string>())))
-        fail(at(path, key), oneOf(names));
-}
-
-const LabJson& object(const LabJson& value, const std::string& path) {
-    if (!value.is_object()) fail(path, "must be an object");
-    return value;
-}
-
-const LabJson* optionalArray(const LabJson& parent, const std::string& path, const char* key) {
-    const LabJson* value = find(parent, key);
-    if (value && !value->is_array()) fail(at(path, key), "must be an array");
-    return value;
-}
 
 // Free-form settings: their names belong to the simulated firmware.
 void checkSettings(const LabJson& parent, const std::string& path) {
