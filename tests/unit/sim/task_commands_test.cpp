@@ -41,13 +41,13 @@ TEST_F(TaskCommands, InitializeMovesWithTheClockAtTheRebuildRate) {
 TEST_F(TaskCommands, APausedTaskStaysWhereItIs) {
     LabJson unit = {{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2}}, {"status", "verifying"},
                     {"percent", 40}, {"since", kClock}, {"paused", true}};
-    useLab(controllerWith(8, 3, {unit}));
+    useLab(controllerWith(8, 3, LabJson::array({unit})));
     setClock(kClock + 100000);
     EXPECT_EQ(40u, percentOf(unitElement(0)));
     // A unit with a fixed percent and no start time keeps it too.
     unit.erase("since");
     unit.erase("paused");
-    useLab(controllerWith(8, 3, {unit}));
+    useLab(controllerWith(8, 3, LabJson::array({unit})));
     setClock(kClock + 100000);
     EXPECT_EQ(40u, percentOf(unitElement(0)));
 }
