@@ -164,6 +164,9 @@ protected:
     // `groupStripes`: the subunit rows show their stripe (RAID-50).
     void printThreeLevel(bool withHeader, bool groupStripes);
     void printVolumeRows();
+    // The row of a member that stands for one drive (a subunit row of a
+    // two-level table, a drive row of a three-level one).
+    void printMemberRow(const std::string& rowName, uint64_t member);
     // "p3" or "-" and the status with the WARNING rule, for a row of the
     // member `id` that stands for one drive.
     std::string drivePortCell(uint64_t id, int& port);

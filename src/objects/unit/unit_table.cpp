@@ -105,23 +105,26 @@ void LogicalDisk::printSingleLevel(bool withHeader) {
     printUnitRow(portCell, stripeColumn(), size, true);
 }
 
+void LogicalDisk::printMemberRow(const std::string& rowName, uint64_t member) {
+    Row r;
+    r.unit = rowName;
+    r.type = unitTableTypeName(typeOf(member));
+    int port = 0xFF;
+    r.port = drivePortCell(member, port);
+    r.status = driveStatusCell(member, port);
+    r.rebuild = percentText(member);
+    r.other = "-";
+    r.stripe = "-";
+    r.size = sizeTextOf(member);
+    printRow(r);
+}
+
 void LogicalDisk::printTwoLevel(bool withHeader) {
     if (withHeader) printTableHeader();
     printUnitRow("-", stripeColumn(), sizeText(), true);
     api_id_list subunits = subunitsOf(id_);
     for (uint32_t k = 0; k < subunits.count; ++k) {
-        uint64_t s = subunits.ids[k];
-        Row r;
-        r.unit = name_ + "-" + std::to_string(k);
-        r.type = unitTableTypeName(typeOf(s));
-        int port = 0xFF;
-        r.port = drivePortCell(s, port);
-        r.status = driveStatusCell(s, port);
-        r.rebuild = percentText(s);
-        r.other = "-";
-        r.stripe = "-";
-        r.size = sizeTextOf(s);
-        printRow(r);
+        printMemberRow(name_ + "-" + std::to_string(k), subunits.ids[k]);
     }
     printVolumeRows();
 }
@@ -138,18 +141,7 @@ void LogicalDisk::printThreeLevel(bool withHeader, bool groupStripes) {
         printRow(group);
         api_id_list members = subunitsOf(s);
         for (uint32_t j = 0; j < members.count; ++j) {
-            uint64_t d = members.ids[j];
-            Row r;
-            r.unit = prefix + "-" + std::to_string(j);
-            r.type = unitTableTypeName(typeOf(d));
-            int port = 0xFF;
-            r.port = drivePortCell(d, port);
-            r.status = driveStatusCell(d, port);
-            r.rebuild = percentText(d);
-            r.other = "-";
-            r.stripe = "-";
-            r.size = sizeTextOf(d);
-            printRow(r);
+            printMemberRow(prefix + "-" + std::to_string(j), members.ids[j]);
         }
     }
     printVolumeRows();
