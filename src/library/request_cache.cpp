@@ -96,6 +96,12 @@ RequestKind oldestKind(const uint8_t* buffer, size_t size) {
     }
 }
 
+// How many bytes of `buffer` come before its trailing zeros.
+size_t significant(const uint8_t* buffer, size_t size) {
+    while (size > 0 && buffer[size - 1] == 0) --size;
+    return size;
+}
+
 RequestKind kindOf(const uint8_t* buffer, size_t size) {
     if (!buffer || size < kHeaderSize) return RequestKind::Change;
     if (std::memcmp(buffer + 4, kNewerSignature, 8) == 0) return newerKind(buffer, size);
@@ -124,16 +130,22 @@ uint32_t deviceRequest(Device& device, uint8_t* buffer, size_t size) {
     if (m.commands == 0 || kind != RequestKind::Read)
         return platform().deviceControl(device.handle(), kIoctlScsiMiniport, buffer, size);
 
-    // The same bytes to the same device are the same request.
+    // The same bytes to the same device are the same request. Buffers end
+    // in zeros (a data area rounded up, a value of a few bytes): the key
+    // and the answer keep the bytes up to the last non-zero one.
     std::string key = device.path();
     key += '\0';
-    key.append(reinterpret_cast<const char*>(buffer), size);
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(reinterpret_cast<const char*>(buffer), significant(buffer, size));
     auto kept = m.answers.find(key);
     if (kept != m.answers.end()) {
-        std::memcpy(buffer, kept->second.data(), size);
+        const std::vector<uint8_t>& answer = kept->second;
+        std::memcpy(buffer, answer.data(), answer.size());
+        std::memset(buffer + answer.size(), 0, size - answer.size());
         return 0;
     }
     uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, buffer, size);
-    if (error == 0) m.answers.emplace(std::move(key), std::vector<uint8_t>(buffer, buffer + size));
+    if (error == 0)
+        m.answers.emplace(std::move(key), std::vector<uint8_t>(buffer, buffer + significant(buffer, size)));
     return error;
 }
