@@ -45,8 +45,23 @@ constexpr char kNewerSignature[8] = {'<', 'V', 'e', 'x', 'o', 'r', '>', '\0'};
 constexpr char kOldestSignature[8] = {'V', 'e', 'x', 'o', 'r', ' ', ' ', '\0'};
 constexpr size_t kCommandBlock = kHeaderSize + 128;  // newer series
 
-// Oldest-series firmware opcodes that only read.
-constexpr uint8_t kOpErrorLogOld = 0x19;
+// The driver's own requests, by the control code in their header.
+struct DriverRequestKind {
+    uint32_t control;
+    RequestKind kind;
+};
+constexpr DriverRequestKind kDriverRequests[] = {
+    {kControlDriverInfo, RequestKind::Read},
+    {kControlLastEvent, RequestKind::FreshRead},
+    {kControlFirstEvent, RequestKind::FreshRead},
+    {kControlPreviousEvent, RequestKind::FreshRead},
+    {kControlNextEvent, RequestKind::FreshRead},
+};
+
+// The oldest series' commands that only read (the SMART read aside): get
+// parameter, driver information and the error log.
+constexpr uint8_t kOldestErrorLog = 0x19;
+constexpr uint8_t kOldestReads[] = {kOpGetParameter, kOpDriverInfoOld, kOldestErrorLog};
 
 struct Memory {
     int commands = 0;  // open CommandReads
@@ -74,8 +89,8 @@ bool isSmartRead(const uint8_t* buffer, size_t size, size_t block) {
 
 RequestKind newerKind(const uint8_t* buffer, size_t size) {
     uint32_t control = u32At(buffer, 16);
-    if (control == 0x00000001) return RequestKind::Read;
-    if (control >= 0xE0000001 && control <= 0xE0000004) return RequestKind::FreshRead;
+    for (const DriverRequestKind& request : kDriverRequests)
+        if (request.control == control) return request.kind;
     if ((control & 0xFFFF0000u) != kControlPassThrough || size < kCommandBlock + 1) return RequestKind::Change;
     uint8_t opcode = buffer[kCommandBlock] & 0x1F;
     if (opcode == kOpGetParameter) return RequestKind::Read;
@@ -86,14 +101,10 @@ RequestKind newerKind(const uint8_t* buffer, size_t size) {
 RequestKind oldestKind(const uint8_t* buffer, size_t size) {
     if (size < kOldDataOffset) return RequestKind::Change;
     uint8_t opcode = buffer[kOldPacketOffset] & 0x1F;
-    switch (opcode) {
-    case kOpGetParameter:
-    case kOpDriverInfoOld:
-    case kOpErrorLogOld: return RequestKind::Read;
-    case kOpAtaPassThrough:
-        return isSmartRead(buffer, size, kOldPacketOffset) ? RequestKind::Read : RequestKind::Change;
-    default: return RequestKind::Change;
-    }
+    for (uint8_t read : kOldestReads)
+        if (opcode == read) return RequestKind::Read;
+    if (opcode == kOpAtaPassThrough && isSmartRead(buffer, size, kOldPacketOffset)) return RequestKind::Read;
+    return RequestKind::Change;
 }
 
 // How many bytes of `buffer` come before its trailing zeros.

@@ -74,19 +74,31 @@ std::string passThroughText(ByteView& request) {
            withBytes("data", request, dataAt, request.size() > dataAt ? request.size() - dataAt : 0);
 }
 
+// The driver's own requests by their control code: the request code and
+// name, and whether the payload's first 4 bytes (a sequence id, a timeout)
+// say what was asked.
+struct DriverRequestText {
+    uint32_t control;
+    const char* text;
+    bool withNumber;
+};
+constexpr DriverRequestText kDriverRequests[] = {
+    {kControlNone, "0x100", false},
+    {kControlDriverInfo, "0x101 driver-info", false},
+    {kControlFirstEvent, "0x102 first-event", false},
+    {kControlLastEvent, "0x103 last-event", false},
+    {kControlPreviousEvent, "0x104 event-before", true},
+    {kControlNextEvent, "0x105 event-after", true},
+    {kControlLock, "0x106 lock", true},
+    {kControlRelease, "0x107 release", false},
+    {kControlCommit, "0x109 commit", false},
+};
+
 std::string newerText(ByteView& request) {
     uint32_t control = request.u32(16);
-    switch (control) {
-    case 0x00000000: return "0x100";
-    case 0x00000001: return "0x101 driver-info";
-    case 0xE0000002: return "0x102 first-event";
-    case 0xE0000001: return "0x103 last-event";
-    case 0xE0000003: return "0x104 event-before " + std::to_string(request.u32(kHeaderSize));
-    case 0xE0000004: return "0x105 event-after " + std::to_string(request.u32(kHeaderSize));
-    case 0xD0000000: return "0x106 lock " + std::to_string(request.u32(kHeaderSize));
-    case 0xD0000001: return "0x107 release";
-    case 0xFFFF0002: return "0x109 commit";
-    default: break;
+    for (const DriverRequestText& r : kDriverRequests) {
+        if (r.control != control) continue;
+        return r.withNumber ? r.text + (" " + std::to_string(request.u32(kHeaderSize))) : r.text;
     }
     if ((control & 0xFFFF0000u) == kControlPassThrough && request.size() >= kHeaderSize + kPacketSize)
         return passThroughText(request);
