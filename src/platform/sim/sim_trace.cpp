@@ -23,12 +23,12 @@ std::string hex(uint32_t value, int digits) {
     return text;
 }
 
-// The bytes from `at` up to the last non-zero one of the `count` bytes
-// there, in hex; "" when they are all zero.
-std::string bytesHex(ByteView& view, size_t at, size_t count) {
+// The `count` bytes at `at` in hex (as many as there are); with `trim`
+// only those up to the last non-zero one, "" when they are all zero.
+std::string bytesHex(ByteView& view, size_t at, size_t count, bool trim = true) {
     if (!view.fits(at, count)) count = at < view.size() ? view.size() - at : 0;
     size_t end = count;
-    while (end > 0 && view.u8(at + end - 1) == 0) --end;
+    while (trim && end > 0 && view.u8(at + end - 1) == 0) --end;
     static const char digits[] = "0123456789abcdef";
     std::string out;
     out.reserve(end * 2);
@@ -45,12 +45,12 @@ std::string withBytes(const char* label, ByteView& view, size_t at, size_t count
     return bytes.empty() ? "" : std::string(" ") + label + " " + bytes;
 }
 
-// "get 0x0402/9 size 20" or "set 0x0403/7 size 1 value 02" of a parameter
-// command, from its parameter block at `at`.
+// "get 0x8402/9 size 20" or "set 0x8403/7 size 1 value 02" of a parameter
+// command, the value's bytes from `at`.
 std::string parameterText(bool set, uint32_t table, uint32_t parameter, uint32_t size, ByteView& view, size_t at) {
     std::string text = std::string(set ? "set " : "get ") + hex(table, 4) + "/" + std::to_string(parameter) +
                        " size " + std::to_string(size);
-    if (set) text += " value " + bytesHex(view, at, size);
+    if (set) text += " value " + bytesHex(view, at, size, false);
     return text;
 }
 

@@ -70,6 +70,8 @@ TEST(SimTrace, LineOfEachKindOfRequest) {
         {0, passThrough({0x52, 2, 0, 0, 0, 0, 1}, {0x02, 0x84, 9, 0, 20, 0}), "c0 0x108 op 0x52 get 0x8402/9 size 20"},
         {2, passThrough({0x53, 2, 0, 0, 0, 0, 1}, {0x03, 0x84, 7, 0, 2, 0, 0, 0, 0x34, 0x12}),
          "c2 0x108 op 0x53 set 0x8403/7 size 2 value 3412"},
+        {2, passThrough({0x53, 2, 0, 0, 0, 0, 1}, {0x03, 0x84, 56, 0, 2, 0, 0, 0, 0x01, 0x00}),
+         "c2 0x108 op 0x53 set 0x8403/56 size 2 value 0100"},
         {0, passThrough({0x15, 2, 0, 1, 0, 0, 0, 0x80}), "c0 0x108 op 0x15 cmd 1502000100000080"},
         {1, passThrough({0x74, 3, 0, 0, 0, 0, 20, 0, 1}, {1, 5, 7}), "c1 0x108 op 0x74 cmd 740300000000140001 data 010507"},
         {0, newer(512, 0x00000001), "c0 0x101 driver-info"},
