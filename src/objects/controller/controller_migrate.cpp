@@ -12,7 +12,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_kinds.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
