@@ -21,3 +21,7 @@ std::string api_get_os_description(int level) {
 char api_path_separator() {
     return platform().pathSeparator();
 }
+
+bool api_is_file(const std::string& path) {
+    return platform().isFile(path);
+}

@@ -4,9 +4,9 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
-#include "shell/console/console.h"
-#include "shell/console/version.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "console/version.h"
+#include "help/help.h"
 
 namespace {
 

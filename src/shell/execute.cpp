@@ -28,7 +28,7 @@ int Shell::executeLine(std::istringstream& line) {
     std::string first;
     line >> first;
     if (first == "help" || first == "?") {
-        help_->printHelp(line, isInteractive() ? "focus" : "all");
+        help().printHelp(line, isInteractive() ? "focus" : "all");
         return 1;
     }
     if (first.empty() || first == "#") return 1;

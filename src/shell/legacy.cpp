@@ -5,8 +5,8 @@
 #include "errors/vx_exception.h"
 #include "registry/controller_mgr.h"
 #include "registry/system_commands.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ int Shell::command(std::istringstream& words) {
     } else if (action == "update") {
         updateAll(registry, words);
     } else if (action == "help" || action == "?") {
-        help_->helpOverview("focus");
+        help().helpOverview("focus");
     } else {
         throwCode(41);
     }

@@ -8,8 +8,8 @@
 #include "library/api_config.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

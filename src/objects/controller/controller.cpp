@@ -10,8 +10,8 @@
 #include "objects/port/phy.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console/object.h"
+#include "console/object.h"
 
 class BBU;
 class Enclosure;

@@ -6,7 +6,7 @@
 #include "library/api.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 template <size_t N>
 std::string Controller::cached(std::string& cache, int (*query)(uint64_t, char (&)[N])) {

@@ -7,7 +7,7 @@
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

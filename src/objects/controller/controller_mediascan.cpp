@@ -6,8 +6,8 @@
 #include "errors/vx_exception.h"
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 void Controller::mediaScanAction(bool start, std::istringstream& words) {
     std::vector<std::string> list;

@@ -13,7 +13,7 @@
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_kinds.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "library/api.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller_models.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller_models.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "objects/controller/controller.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

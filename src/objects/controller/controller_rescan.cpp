@@ -8,8 +8,8 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

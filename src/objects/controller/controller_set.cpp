@@ -6,8 +6,8 @@
 
 #include "errors/vx_exception.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "library/logged.h"
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 Port::Port(Controller* controller, std::string name, int number, uint64_t id)
     : controller_(controller), name_(std::move(name)), number_(number), id_(id),

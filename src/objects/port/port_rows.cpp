@@ -8,7 +8,7 @@
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

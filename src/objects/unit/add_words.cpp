@@ -6,7 +6,7 @@
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned number, uint64_t id, int typeCode,
                          std::string typeName, bool redundant)

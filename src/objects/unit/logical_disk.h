@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/console/object.h"
+#include "console/object.h"
 
 class Controller;
 

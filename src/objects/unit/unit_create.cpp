@@ -7,7 +7,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

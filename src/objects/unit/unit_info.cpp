@@ -8,7 +8,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 // --- RAID-6.
 

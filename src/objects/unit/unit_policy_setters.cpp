@@ -10,7 +10,7 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

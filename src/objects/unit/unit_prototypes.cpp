@@ -5,7 +5,7 @@
 #include "library/api.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/unit_kinds.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 void setQuickResync(LogicalDisk& unit, int request, const std::string& mode) {
     if (!firmwareAbove35(*unit.controller())) throwCode(149);

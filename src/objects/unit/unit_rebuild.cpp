@@ -10,8 +10,8 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 

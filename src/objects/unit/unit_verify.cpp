@@ -4,7 +4,7 @@
 #include "library/api_config.h"
 #include "library/logged.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/help/help.h"
+#include "help/help.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "errors/vx_exception.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "shell/help/help_text.h"
+#include "help/help_text.h"
 
 #include <algorithm>
 #include <ostream>
 
 #include "errors/vx_exception.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace help_text {
 

@@ -1,10 +1,10 @@
 // Help for the unit commands (/cx/ux).
-#include "shell/help/help.h"
+#include "help/help.h"
 
 #include <algorithm>
 
 #include "errors/vx_exception.h"
-#include "shell/help/help_text.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 

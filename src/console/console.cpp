@@ -1,4 +1,4 @@
-#include "shell/console/console.h"
+#include "console/console.h"
 
 #include <cinttypes>
 #include <cstdio>
