@@ -58,7 +58,7 @@ void showSystem(ControllerMgr& registry, std::istringstream& words) {
         } else if (isHelpWord(word)) {
             console().help().helpShell("show");
         } else {
-            throwCode(41);
+            throwCode(CliError::BadShellCommand);
         }
     } while (nextWord(words, word));
 }
@@ -102,7 +102,7 @@ void showAlarmsAllReverse(ControllerMgr& registry, const std::string& word) {
             console().help().helpShell("show");
             return;
         } else {
-            throwCode(56);
+            throwCode(CliError::BadShowArgument);
         }
     }
 }
@@ -116,7 +116,7 @@ void flushAll(ControllerMgr& registry, std::istringstream& words) {
         }
         return;
     }
-    if (!isHelpWord(word)) throwCode(91);
+    if (!isHelpWord(word)) throwCode(CliError::BadFlush);
     console().help().helpShell("flush");
 }
 
@@ -126,7 +126,7 @@ void commitAll(ControllerMgr& registry, std::istringstream& words) {
         forEachController(registry, [](Controller& c) { c.commit(); });
         return;
     }
-    if (!isHelpWord(word)) throwCode(93);
+    if (!isHelpWord(word)) throwCode(CliError::BadCommit);
     console().help().helpShell("commit");
 }
 
@@ -140,7 +140,7 @@ void rescanAll(ControllerMgr& registry, std::istringstream& words) {
             console().help().helpShell("rescan");
             return;
         } else {
-            throwCode(89);
+            throwCode(CliError::BadRescan);
         }
     }
     for (auto& [name, c] : registry.controllers()) c->rescan(scanDrives);
@@ -148,13 +148,13 @@ void rescanAll(ControllerMgr& registry, std::istringstream& words) {
 
 void updateAll(ControllerMgr& registry, std::istringstream& words) {
     std::string word;
-    if (!nextWord(words, word)) throwCode(92);
+    if (!nextWord(words, word)) throwCode(CliError::BadUpdate);
     if (isHelpWord(word)) {
         console().help().helpShell("update");
         return;
     }
-    if (word.find("fw=") == std::string::npos) throwCode(92);
-    if (registry.controllers().empty()) throwCode(23);
+    if (word.find("fw=") == std::string::npos) throwCode(CliError::BadUpdate);
+    if (registry.controllers().empty()) throwCode(CliError::NoControllers);
     // Every controller gets the whole argument list after "update".
     std::string line = words.str();
     line = line.substr(line.find("update"));

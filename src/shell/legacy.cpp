@@ -32,7 +32,7 @@ void selectiveRescan(ControllerMgr& registry, std::istringstream& words) {
         else if (word == "noscan")
             scanDrives = false;
         else
-            throwCode(16);
+            throwCode(CliError::BadMaintArgument);
     }
     if (names.empty()) {
         for (auto& [name, c] : registry.controllers()) c->rescan(scanDrives);
@@ -50,19 +50,19 @@ void info(ControllerMgr& registry, std::istringstream& words) {
     } else if (word == "?" || word == "help") {
         console().help().helpInfo();
     } else {
-        throwCode(12);
+        throwCode(CliError::BadInfoArgument);
     }
 }
 
 void alarms(ControllerMgr& registry, std::istringstream& words) {
     std::string word;
-    if (words >> word) throwCode(15);
+    if (words >> word) throwCode(CliError::BadAlarmsArgument);
     for (auto& [name, c] : registry.controllers()) c->showAlarms();
 }
 
 void sched(ControllerMgr& registry, std::istringstream& words) {
     std::string kind = nextWord(words);
-    if (kind != "rebuild" && kind != "verify" && kind != "selftest") throwCode(17);
+    if (kind != "rebuild" && kind != "verify" && kind != "selftest") throwCode(CliError::BadSchedArgument);
     Controller& c = nextController(registry, words);
     if (kind == "rebuild")
         c.rebuildScheduleCommand(words);
@@ -108,7 +108,7 @@ void maint(ControllerMgr& registry, std::istringstream& words) {
     } else if (action == "?" || action == "help") {
         console().help().helpMaint();
     } else if (!controllerAction(registry, action, words)) {
-        throwCode(16);
+        throwCode(CliError::BadMaintArgument);
     }
 }
 
@@ -120,18 +120,18 @@ bool mentionsHelp(std::istringstream& words) {
     return false;
 }
 
-// "on" or "off" as the last word of a set command; code 14 otherwise.
+// "on" or "off" as the last word of a set command; BadSetArgument otherwise.
 bool onOffValue(std::istringstream& words) {
     std::string value = nextWord(words);
-    if (value != "on" && value != "off") throwCode(14);
-    if (!nextWord(words).empty()) throwCode(14);
+    if (value != "on" && value != "off") throwCode(CliError::BadSetArgument);
+    if (!nextWord(words).empty()) throwCode(CliError::BadSetArgument);
     return value == "on";
 }
 
 // The older unit policy settings, with their progress sentence.
 void setUnitPolicy(Controller& c, std::istringstream& words, const char* sentence,
                    void (Controller::*set)(const std::string&, bool)) {
-    if (c.family() == 3) throwCode(24);
+    if (c.family() == 3) throwCode(CliError::BadControllerOperation);
     std::string unit = nextWord(words);
     bool on = onOffValue(words);
     std::ostream& out = console().out();
@@ -170,7 +170,7 @@ void flatSet(ControllerMgr& registry, std::istringstream& words) {
         return;
     }
     std::string controller = nextWord(words);
-    if (words.eof() || (words >> std::ws).eof()) throwCode(14);
+    if (words.eof() || (words >> std::ws).eof()) throwCode(CliError::BadSetArgument);
     if (sub == "rebuild") {
         registry.findController(controller).setRebuildRateLegacy(words);
     } else if (sub == "verify") {
@@ -192,7 +192,7 @@ void flatSet(ControllerMgr& registry, std::istringstream& words) {
         setUnitPolicy(registry.findController(controller), words,
                       "Setting Overwrite ECC Policy on /", &Controller::setUnitOverwriteEcc);
     } else {
-        throwCode(14);
+        throwCode(CliError::BadSetArgument);
     }
 }
 
@@ -226,6 +226,6 @@ void runFlatWord(ControllerMgr& registry, const std::string& word, std::istrings
             registry.findController(name).flush(words);
         }
     } else if (!controllerAction(registry, word, words)) {
-        throwCode(41);
+        throwCode(CliError::BadShellCommand);
     }
 }

@@ -7,7 +7,7 @@
 
 int Shell::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(43);
+    if (!(words >> action)) throwCode(CliError::ShellCommandSyntax);
     ControllerMgr& registry = *controllerMgr_;
     if (action == "show") {
         showSystem(registry, words);
@@ -25,7 +25,7 @@ int Shell::command(std::istringstream& words) {
     } else if (action == "help" || action == "?") {
         help_->helpOverview("focus");
     } else {
-        throwCode(41);
+        throwCode(CliError::BadShellCommand);
     }
     return 0;
 }

@@ -56,7 +56,7 @@ const Attribute kAttributes[] = {
 
 int BBU::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(52);
+    if (!(words >> action)) throwCode(CliError::BbuCommandSyntax);
     if (action == "enable") {
         enable(words);
     } else if (action == "disable") {
@@ -66,10 +66,10 @@ int BBU::command(std::istringstream& words) {
     } else if (action == "test") {
         test(words);
     } else if (action == "?" || action == "help") {
-        if (Console::wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpBbu("all");
     } else {
-        throwCode(51);
+        throwCode(CliError::BadBbuCommand);
     }
     return 0;
 }
@@ -78,7 +78,7 @@ void BBU::show(std::istringstream& words) {
     if (!isPresent(true)) {
         std::string word;
         words >> word;
-        if (word != "?" && word != "help") throwCode(59);
+        if (word != "?" && word != "help") throwCode(CliError::NoBbu);
         console().help().helpBbu("show");
     }
     if (!Console::wordsLeft(words)) {
@@ -122,8 +122,8 @@ bool BBU::askYesNo(const std::string& question) {
 void BBU::enable(std::istringstream& words) {
     std::string word;
     if (words >> word) {
-        if (word != "?" && word != "help") throwCode(52);
-        if (Console::wordsLeft(words)) throwCode(13);
+        if (word != "?" && word != "help") throwCode(CliError::BbuCommandSyntax);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpBbu("enable");
         return;
     }
@@ -137,11 +137,11 @@ void BBU::disable(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
         if (word == "?" || word == "help") {
-            if (Console::wordsLeft(words)) throwCode(13);
+            if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
             console().help().helpBbu("disable");
             return;
         }
-        if (word != "quiet") throwCode(52);
+        if (word != "quiet") throwCode(CliError::BbuCommandSyntax);
         quiet = true;
     }
     const std::string controller = "/" + controller_->name();
@@ -161,14 +161,14 @@ void BBU::test(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
         if (word == "?" || word == "help") {
-            if (Console::wordsLeft(words)) throwCode(13);
+            if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
             console().help().helpBbu("test");
             return;
         }
-        if (word != "q" && word != "quiet") throwCode(52);
+        if (word != "q" && word != "quiet") throwCode(CliError::BbuCommandSyntax);
         quiet = true;
     }
-    if (!isPresent(true)) throwCode(59);
+    if (!isPresent(true)) throwCode(CliError::NoBbu);
     const std::string controller = "/" + controller_->name();
     std::ostream& out = console().out();
     if (!quiet && !askYesNo("Depending on the Durasafe setting, performing the battery capacity test may\n"

@@ -44,7 +44,8 @@ void Controller::load() {
         auto unit = makeLoadedUnit(type, this, unitName, number, units.ids[i]);
         if (!unit) {
             // A unit of a kind this tool does not know is reported and left out.
-            std::cerr << MessageCatalog::instance().errorLine(18) << "[/" << name_ << "/" << unitName << "]\n";
+            std::cerr << MessageCatalog::instance().errorLine(CliError::BadUnitConfiguration) << "[/" << name_ << "/"
+                      << unitName << "]\n";
             continue;
         }
         units_[unitName] = std::move(unit);
@@ -98,7 +99,7 @@ Enclosure* Controller::findEnclosure(const std::string& name) const {
 
 int Controller::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(32);
+    if (!(words >> action)) throwCode(CliError::ControllerCommandSyntax);
     if (action == "help" || action == "?") {
         console().help().helpController("all");
     } else if (action == "show") {
@@ -124,9 +125,9 @@ int Controller::command(std::istringstream& words) {
     } else if (action == "set") {
         setCommand(words);
     } else if (action == "get" || action == "del") {
-        throwCode(24);
+        throwCode(CliError::BadControllerOperation);
     } else {
-        throwCode(31);
+        throwCode(CliError::BadControllerCommand);
     }
     return 0;
 }

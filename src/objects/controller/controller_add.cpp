@@ -44,7 +44,7 @@ void createUnit(Controller& controller, std::istringstream& words, const std::st
     });
     std::unique_ptr<LogicalDisk> prototype =
         known == std::end(kTypeWords) ? nullptr : makePrototype(type, &controller);
-    if (!prototype) throwCode(26);
+    if (!prototype) throwCode(CliError::BadRaidType);
     try {
         prototype->create(words, syntax);
     } catch (const VX_Exception&) {
@@ -59,7 +59,7 @@ void createUnit(Controller& controller, std::istringstream& words, const std::st
 void Controller::addCommand(std::istringstream& words) {
     std::vector<std::string> all;
     for (std::string word; words >> word;) all.push_back(word);
-    if (all.empty()) throwCode(32);
+    if (all.empty()) throwCode(CliError::ControllerCommandSyntax);
     if (isHelp(all.front())) {
         console().help().helpController("add");
         return;
@@ -82,7 +82,7 @@ void Controller::addCommand(std::istringstream& words) {
     }
     // Schedule words alone ask for no unit.
     if (scheduled && type.empty() && unitWords.empty()) return;
-    if (type.empty()) throwCode(57);
+    if (type.empty()) throwCode(CliError::BadAddArgument);
     std::istringstream stream(unitWords);
     addUnit(stream, type, "new");
 }
@@ -99,7 +99,7 @@ void Controller::createUnitLegacy(std::istringstream& words) {
         else
             unitWords += " " + word;
     }
-    if (type.empty()) throwCode(16);
+    if (type.empty()) throwCode(CliError::BadMaintArgument);
     std::istringstream stream(unitWords);
     addUnit(stream, type, "old");
 }
@@ -107,12 +107,12 @@ void Controller::createUnitLegacy(std::istringstream& words) {
 // A generation that keeps no schedules refuses the slot like any other
 // operation it lacks.
 void Controller::addScheduleSlot(const std::string&, const std::string&, bool) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 // The old series has no schedules: add takes the word for a bad unit word.
 void ControllerAlto::addScheduleSlot(const std::string&, const std::string&, bool) {
-    throwCode(57);
+    throwCode(CliError::BadAddArgument);
 }
 
 int Controller::toLowerCase(std::string& text) const {

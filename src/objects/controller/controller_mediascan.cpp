@@ -13,10 +13,11 @@ void Controller::mediaScanAction(bool start, std::istringstream& words) {
     std::vector<std::string> list;
     for (std::string word; words >> word;) {
         // A mistyped word stops the command before anything is sent.
-        if (word.find("mediascan") == std::string::npos && word != "?" && word != "help") throwCode(33);
+        if (word.find("mediascan") == std::string::npos && word != "?" && word != "help")
+            throwCode(CliError::BadControllerCommandValue);
         list.push_back(word);
     }
-    if (list.empty()) throwCode(32);
+    if (list.empty()) throwCode(CliError::ControllerCommandSyntax);
     for (const std::string& word : list) {
         if (word == "?" || word == "help")
             console().help().helpController(start ? "start" : "stop");
@@ -28,15 +29,15 @@ void Controller::mediaScanAction(bool start, std::istringstream& words) {
 void Controller::mediaScanCommand(std::istringstream& words) {
     std::string action;
     words >> action;
-    if (action != "start" && action != "stop") throwCode(16);
+    if (action != "start" && action != "stop") throwCode(CliError::BadMaintArgument);
     std::string further;
     words >> further;
-    if (Console::wordsLeft(words)) throwCode(16);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadMaintArgument);
     mediaScan(action == "start");
 }
 
 void Controller::mediaScan(bool start) {
-    if (modelCode_ != 3) throwCode(24);
+    if (modelCode_ != 3) throwCode(CliError::BadControllerOperation);
     std::ostream& out = console().out();
     out << "Sending MediaScan-" << (start ? "Start" : "Stop") << " request to /" << number_ << " ... " << std::flush;
     if ((start ? api_start_mediascan(handle_) : api_stop_mediascan(handle_)) != 0) {

@@ -29,7 +29,8 @@ void Controller::rescanCommand(std::istringstream& words) {
     std::vector<std::string> list;
     for (std::string word; words >> word;) {
         // A mistyped word stops the command before anything is rescanned.
-        if (word.find("noscan") == std::string::npos && word != "?" && word != "help") throwCode(32);
+        if (word.find("noscan") == std::string::npos && word != "?" && word != "help")
+            throwCode(CliError::ControllerCommandSyntax);
         list.push_back(word);
     }
     if (list.empty()) {

@@ -29,13 +29,13 @@ void Controller::show(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (Console::wordsLeft(words)) throwCode(56);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
         std::istringstream list(attributeList());
         for (std::string attribute; list >> attribute;) printAttribute(attribute, true);
         return;
     }
     if (word == "help" || word == "?") {
-        if (Console::wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpControllerShow("all");
         return;
     }
@@ -53,7 +53,7 @@ void Controller::show(std::istringstream& words) {
     static const char* const kLaterDisplays[] = {"pmstat", "dpmstat", "capture", "capturemode", "capture=debug",
                                                  "alarms", "aens", "events", "drvcoercionfactor", "dcf"};
     for (const char* later : kLaterDisplays)
-        if (word == later) throwCode(24);
+        if (word == later) throwCode(CliError::BadControllerOperation);
     do {
         printAttribute(word, false);
     } while (words >> word);
@@ -222,7 +222,7 @@ void Controller::showAllUnitStatus() {
 }
 
 void Controller::showIoStats() {
-    if (modelCode_ <= 4) throwCode(24);
+    if (modelCode_ <= 4) throwCode(CliError::BadControllerOperation);
     uint16_t counters[256] = {};
     if (api_get_io_stats(handle_, counters) != 0) throwLibraryError();
     std::ostream& out = console().out();
@@ -234,10 +234,10 @@ void Controller::showIoStats() {
 }
 
 void Controller::showPhyTable() {
-    if (modelCode_ < 7) throwCode(24);
+    if (modelCode_ < 7) throwCode(CliError::BadControllerOperation);
     int above = 0;
     if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
-    if (!above) throwCode(149);
+    if (!above) throwCode(CliError::Unsupported);
     std::ostream& out = console().out();
     out << "\n" << std::string(29, ' ') << "Device              --- Link Speed (Gbps) ---\n"
         << "Phy     SAS Addesss          Type     Device     Supported  Enabled  Control\n"

@@ -9,7 +9,7 @@ namespace {
 
 LogicalDisk& unitNamed(const Controller& controller, const std::string& unit) {
     LogicalDisk* found = controller.findUnit(unit);
-    if (!found) throwCode(6);
+    if (!found) throwCode(CliError::NoSuchUnit);
     return *found;
 }
 

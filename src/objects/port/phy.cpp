@@ -69,7 +69,7 @@ Phy::Phy(Controller* controller, std::string name, int number, uint64_t id)
 
 int Phy::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(137);
+    if (!(words >> action)) throwCode(CliError::BadPhyCommand);
     if (action == "help" || action == "?")
         console().help().helpPhy("all");
     else if (action == "show")
@@ -77,7 +77,7 @@ int Phy::command(std::istringstream& words) {
     else if (action == "set")
         setCommand(words);
     else
-        throwCode(137);
+        throwCode(CliError::BadPhyCommand);
     return 0;
 }
 
@@ -85,26 +85,26 @@ void Phy::showCommand(std::istringstream& words) {
     std::string word;
     bool last = !(words >> word) || (words >> std::ws).eof();
     if (word.empty() || word == "all") {
-        if (!last) throwCode(138);
+        if (!last) throwCode(CliError::BadPhyShow);
         printRow(true);
     } else if (word == "help" || word == "?") {
-        if (!last) throwCode(13);
+        if (!last) throwCode(CliError::BadHelpArgument);
         console().help().helpPhy("show");
     } else {
-        throwCode(138);
+        throwCode(CliError::BadPhyShow);
     }
 }
 
 void Phy::setCommand(std::istringstream& words) {
     std::string word;
-    if (!(words >> word)) throwCode(137);
+    if (!(words >> word)) throwCode(CliError::BadPhyCommand);
     do {
         if (word.find("link=") != std::string::npos)
             setLinkSpeed(word.substr(word.find('=') + 1));
         else if (word == "help" || word == "?")
             console().help().helpPhy("set");
         else
-            throwCode(137);
+            throwCode(CliError::BadPhyCommand);
     } while (words >> word);
 }
 
@@ -118,7 +118,7 @@ void Phy::setLinkSpeed(const std::string& value) {
         out << "Done.\nThe link speed change will take effect after system reboot.\n";
         return;
     }
-    throwCode(137);
+    throwCode(CliError::BadPhyCommand);
 }
 
 std::string Phy::deviceText() {

@@ -18,7 +18,7 @@ Port::Port(Controller* controller, std::string name, int number, uint64_t id)
 
 int Port::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(36);
+    if (!(words >> action)) throwCode(CliError::PortCommandSyntax);
     if (action == "help" || action == "?")
         console().help().helpPort("all");
     else if (action == "show")
@@ -28,30 +28,30 @@ int Port::command(std::istringstream& words) {
     else if (action == "set")
         setCommand(words);
     else
-        throwCode(35);
+        throwCode(CliError::BadPortCommand);
     return 0;
 }
 
 void Port::setCommand(std::istringstream& words) {
     std::string word;
-    if (!(words >> word)) throwCode(32);
+    if (!(words >> word)) throwCode(CliError::ControllerCommandSyntax);
     if (word.find("identify=") != std::string::npos) {
         setIdentify(word.substr(word.find('=') + 1), words);
     } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
         // Clearing the drive statistics arrives with the performance monitor.
-        throwCode(34);
+        throwCode(CliError::BadControllerPortCommand);
     } else if (word == "help" || word == "?") {
         console().help().helpPort("set");
     } else {
-        throwCode(87);
+        throwCode(CliError::BadPortSet);
     }
 }
 
 void Port::setIdentify(const std::string& value, std::istringstream& words) {
-    if (modelCode() < 6) throwCode(34);
-    if (value != "on" && value != "off") throwCode(86);
+    if (modelCode() < 6) throwCode(CliError::BadControllerPortCommand);
+    if (value != "on" && value != "off") throwCode(CliError::BadPortSetIdentify);
     std::string extra;
-    if (words >> extra) throwCode(86);
+    if (words >> extra) throwCode(CliError::BadPortSetIdentify);
     std::ostream& out = console().out();
     out << "Setting port Identify on " << path_ << " to [" << value;
     // Only a drive in an enclosure slot has a locate indicator to switch.
@@ -72,7 +72,7 @@ void Port::removeCommand(std::istringstream& words) {
             console().help().helpPort("remove");
             return;
         } else {
-            throwCode(85);
+            throwCode(CliError::BadPortRemove);
         }
     }
     removeDrive(quiet);
@@ -93,7 +93,7 @@ void Port::removeDrive(bool confirmed) {
         if (api_make_unit_id(controller_->index(), 0xFF, number, 0xFF, 0xFF, &composed) == 0 &&
             api_get_unit_type(composed, &type) == 0 && type == 32) {
             out << "Failed.\n";
-            throwCode(88);
+            throwCode(CliError::ExportOfMigratingDrive);
         }
     }
     if (logged_remove_drive(id_) != 0) {

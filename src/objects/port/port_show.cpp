@@ -63,18 +63,18 @@ void Port::showCommand(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (Console::wordsLeft(words)) throwCode(84);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadPortShow);
         std::istringstream list(showAllList());
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         return;
     }
     if (word == "help" || word == "?") {
-        if (Console::wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpPort("show");
         return;
     }
     // The drive performance statistics arrive with the performance monitor.
-    if (word == "pmstat" || word == "dpmstat") throwCode(34);
+    if (word == "pmstat" || word == "dpmstat") throwCode(CliError::BadControllerPortCommand);
     do {
         showAttribute(word);
     } while (words >> word);
@@ -96,14 +96,14 @@ std::string Port::showAllList() const {
 }
 
 void Port::requireDrive(int minimum) const {
-    if (modelCode() < minimum) throwCode(34);
-    if (!hasDrive()) throwCode(20);
+    if (modelCode() < minimum) throwCode(CliError::BadControllerPortCommand);
+    if (!hasDrive()) throwCode(CliError::PortStateForbids);
 }
 
 // The drive's identity texts; a text the library leaves unset reads "N/A".
 template <size_t N>
 void Port::showText(const char* label, int (*query)(uint64_t, char (&)[N])) const {
-    if (driveStatus() == 0) throwCode(20);
+    if (driveStatus() == 0) throwCode(CliError::PortStateForbids);
     char text[N] = {};
     std::snprintf(text, N, "%s", "N/A");
     if (query(id_, text) != 0) throwLibraryError();
@@ -149,22 +149,23 @@ void Port::showAttribute(const std::string& word) {
         {"status",
          [](Port& p, std::ostream& o) {
              uint8_t status = p.driveStatus();
-             if (status == 0) throwCode(20);
+             if (status == 0) throwCode(CliError::PortStateForbids);
              o << p.path_ << " Status = " << driveStatusName(status) << "\n";
          }},
         {"model", [](Port& p, std::ostream&) { p.showText(" Model = ", api_get_drive_model); }},
         {"serial", [](Port& p, std::ostream&) { p.showText(" Serial = ", api_get_drive_serial_number); }},
-        {"firmware", [](Port& p, std::ostream&) { p.showText(" Firmware Version = ", api_get_drive_firmware_version); }},
+        {"firmware",
+         [](Port& p, std::ostream&) { p.showText(" Firmware Version = ", api_get_drive_firmware_version); }},
         {"capacity",
          [](Port& p, std::ostream& o) {
-             if (p.driveStatus() == 0) throwCode(20);
+             if (p.driveStatus() == 0) throwCode(CliError::PortStateForbids);
              uint64_t blocks = 0;
              if (api_get_drive_capacity(p.id_, &blocks) != 0) throwLibraryError();
              o << p.path_ << " Capacity = " << Console::formatSize(blocks) << " (" << blocks << " Blocks)\n";
          }},
         {"unit",
          [](Port& p, std::ostream& o) {
-             if (!p.hasDrive()) throwCode(20);
+             if (!p.hasDrive()) throwCode(CliError::PortStateForbids);
              std::string text = p.driveUnit(false).text;
              o << p.path_ << " Belongs to Unit = " << (text == "-" ? "N/A" : text) << "\n";
          }},
@@ -172,9 +173,9 @@ void Port::showAttribute(const std::string& word) {
          [](Port& p, std::ostream& o) {
              uint32_t type = 0;
              if (api_get_drive_type(p.id_, &type) != 0) throwLibraryError();
-             if (type == 3 || type == 7) throwCode(142);
+             if (type == 3 || type == 7) throwCode(CliError::NoSmartForDrive);
              o << "\n" << p.path_ << " Drive SMART Data:\n";
-             if (p.driveStatus() == 0) throwCode(20);
+             if (p.driveStatus() == 0) throwCode(CliError::PortStateForbids);
              uint8_t data[512] = {};
              if (logged_get_drive_smart_data(p.id_, data) != 0) throwLibraryError();
              char byte[4];
@@ -236,7 +237,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"wwn",
          [](Port& p, std::ostream& o) {
-             if (p.modelCode() != 8) throwCode(34);
+             if (p.modelCode() != 8) throwCode(CliError::BadControllerPortCommand);
              o << p.path_ << " WWN = " << std::flush;
              uint64_t wwn = 0;
              if (api_get_drive_wwn(p.id_, &wwn) != 0) {

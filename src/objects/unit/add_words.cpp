@@ -83,7 +83,7 @@ const AddKeyword kAddKeywords[] = {
 }  // namespace
 
 bool LogicalDisk::parseAddWords(std::istringstream& words) {
-    if (typeCode_ == 64) throwCode(25);
+    if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);
     // A migrating unit is never built from words.
     if (typeCode_ == 32) return true;
     unsigned kind = unitKindOf(typeCode_);
@@ -99,7 +99,7 @@ bool LogicalDisk::parseAddWords(std::istringstream& words) {
                 break;
             }
         }
-        if (match == nullptr) throwCode(57);
+        if (match == nullptr) throwCode(CliError::BadAddArgument);
         match->effect(*this, word, typed);
     }
     return true;

@@ -16,7 +16,7 @@ LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned numb
 
 int LogicalDisk::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(39);
+    if (!(words >> action)) throwCode(CliError::UnitCommandSyntax);
     using Handler = void (LogicalDisk::*)(std::istringstream&);
     static const std::pair<const char*, Handler> kActions[] = {
         {"migrate", &LogicalDisk::migrateCommand}, {"show", &LogicalDisk::showCommand},
@@ -38,7 +38,7 @@ int LogicalDisk::command(std::istringstream& words) {
             return 0;
         }
     }
-    throwCode(38);
+    throwCode(CliError::BadUnitCommand);
 }
 
 void LogicalDisk::flushCommand(std::istringstream& words) {
@@ -48,7 +48,7 @@ void LogicalDisk::flushCommand(std::istringstream& words) {
     } else if (word == "help" || word == "?") {
         console().help().helpUnitBlock("flush");
     } else {
-        throwCode(67);
+        throwCode(CliError::BadUnitFlush);
     }
 }
 
@@ -176,7 +176,7 @@ int LogicalDisk::stripeCode(bool cached) {
     uint32_t kbytes = 0;
     if (api_get_unit_stripe_kbytes(id_, &kbytes) != 0) throwLibraryError();
     int code = kbytes == 0 ? 0 : stripeCodeOfKbytes(kbytes);
-    if (code < 0) throwCode(27);
+    if (code < 0) throwCode(CliError::BadStripeSize);
     stripeCode_ = code;
     return code;
 }
@@ -201,7 +201,7 @@ std::vector<int> LogicalDisk::getDrives(bool cached) {
 // --- Policies.
 
 bool LogicalDisk::getIgnoreEcc(bool cached) {
-    if (modelCode() == 3) throwCode(24);
+    if (modelCode() == 3) throwCode(CliError::BadControllerOperation);
     if (cached || !redundant_) return ignoreEcc_;
     uint32_t on = 0;
     if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
@@ -255,7 +255,7 @@ std::string LogicalDisk::cacheText() {
 }
 
 int LogicalDisk::parityCount() {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 void LogicalDisk::flush() {
@@ -264,7 +264,7 @@ void LogicalDisk::flush() {
     // A spare holds no data of its own to write.
     if (typeCode_ == 13) {
         out << "Failed.\n";
-        throwCode(25);
+        throwCode(CliError::BadUnitOperation);
     }
     if (logged_flush_unit_cache(id_) != 0) {
         out << "Failed.\n";

@@ -28,13 +28,13 @@ int LogicalDisk::create(std::istringstream& words, const std::string& syntax) {
         parseAddWords(words);
     validateCreate();
     // Only the Tenor C generation and newer build RAID-6.
-    if (typeCode_ == 7 && modelCode() < 7) throwCode(26);
+    if (typeCode_ == 7 && modelCode() < 7) throwCode(CliError::BadRaidType);
 
     std::ostream& out = console().out();
     out << "Creating new unit on controller /c" << controller_->number() << " ... " << std::flush;
 
     api_id_list list{};
-    if (drives_.size() > std::size(list.ids)) throwCode(144);
+    if (drives_.size() > std::size(list.ids)) throwCode(CliError::BadDrives);
     for (int port : drives_) {
         if (api_make_port_id(controller_->index(), static_cast<uint8_t>(port), &list.ids[list.count]) != 0)
             throwLibraryError();

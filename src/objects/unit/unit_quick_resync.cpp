@@ -12,7 +12,7 @@
 #include "shell/console/console.h"
 
 void setQuickResync(LogicalDisk& unit, int request, const std::string& mode) {
-    if (!firmwareAbove35(*unit.controller())) throwCode(149);
+    if (!firmwareAbove35(*unit.controller())) throwCode(CliError::Unsupported);
     std::ostream& out = console().out();
     static const int kResyncTypes[] = {1, 2, 5, 6, 7, 8};
     if (std::find(std::begin(kResyncTypes), std::end(kResyncTypes), unit.typeCode()) == std::end(kResyncTypes)) {

@@ -27,7 +27,7 @@ bool LogicalDisk::canRebuild() const {
 }
 
 void LogicalDisk::startRebuildWords(const std::vector<std::string>& words) {
-    if (words.empty()) throwCode(68);
+    if (words.empty()) throwCode(CliError::BadStart);
     // The old series has no ignore-ECC policy; elsewhere the unit's own
     // policy is kept unless the command asks for it.
     bool ignoreEcc = modelCode() == 3 ? false : getIgnoreEcc(false);
@@ -40,20 +40,20 @@ void LogicalDisk::startRebuildWords(const std::vector<std::string>& words) {
             console().help().helpUnitBlock("start", "rebuild");
             return;
         } else {
-            throwCode(68);
+            throwCode(CliError::BadStart);
         }
     }
     startRebuild(ignoreEcc);
 }
 
 int LogicalDisk::startRebuild(bool ignoreEcc) {
-    if (!canRebuild()) throwCode(25);
-    if (drives_.empty()) throwCode(10);
+    if (!canRebuild()) throwCode(CliError::BadUnitOperation);
+    if (drives_.empty()) throwCode(CliError::BadDriveCount);
     checkDrivesUsable(*controller_, drives_, false);
     api_id_list drives{};
     std::string ports;
     for (int port : drives_) {
-        if (drives.count == std::size(drives.ids)) throwCode(10);
+        if (drives.count == std::size(drives.ids)) throwCode(CliError::BadDriveCount);
         if (api_make_port_id(controller_->index(), static_cast<uint8_t>(port), &drives.ids[drives.count++]) != 0)
             throwLibraryError();
         ports += (ports.empty() ? "" : ", ") + std::to_string(port);
@@ -73,8 +73,8 @@ namespace {
 
 // Pausing or resuming: the old series only, and a type that rebuilds.
 int pauseOrResume(LogicalDisk& unit, bool canRebuild, int modelCode, const char* verb, int (*request)(uint64_t)) {
-    if (!canRebuild) throwCode(25);
-    if (modelCode != 3) throwCode(24);
+    if (!canRebuild) throwCode(CliError::BadUnitOperation);
+    if (modelCode != 3) throwCode(CliError::BadControllerOperation);
     std::ostream& out = console().out();
     out << "Sending rebuild " << verb << " request to " << unit.pathText() << " ... " << std::flush;
     if (request(unit.id()) != 0) {

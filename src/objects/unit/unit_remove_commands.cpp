@@ -20,7 +20,7 @@ struct RemoveOptions {
 
 // Reads the options; "unitonly" only where `unitOnlyAllowed`. Any other
 // word is the command's syntax error `code`; help ends the reading.
-RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed, int code) {
+RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed, CliError code) {
     RemoveOptions options;
     for (std::string word; words >> word;) {
         if (word == "noscan") {
@@ -44,13 +44,13 @@ RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed,
 // Removing and deleting end with this object gone: nothing of it may be
 // touched after the controller's call.
 void LogicalDisk::removeCommand(std::istringstream& words) {
-    RemoveOptions options = readRemoveOptions(words, true, 79);
+    RemoveOptions options = readRemoveOptions(words, true, CliError::BadUnitExport);
     if (options.help) return console().help().helpUnitBlock("remove");
     controller_->removeUnit(name_, options.makeOsAware, options.exportOnly, options.quiet);
 }
 
 void LogicalDisk::deleteCommand(std::istringstream& words) {
-    RemoveOptions options = readRemoveOptions(words, false, 78);
+    RemoveOptions options = readRemoveOptions(words, false, CliError::BadUnitDel);
     if (options.help) return console().help().helpUnitBlock("del");
     controller_->deleteUnit(name_, options.makeOsAware, options.quiet);
 }
@@ -67,6 +67,6 @@ void LogicalDisk::migrateCommand(std::istringstream& words) {
             rest += (rest.empty() ? "" : " ") + word;
         }
     }
-    if (type.empty()) throwCode(40);
+    if (type.empty()) throwCode(CliError::BadUnitCommandValue);
     controller_->migrateUnit(name_, type, rest);
 }

@@ -44,7 +44,7 @@ void LogicalDisk::setReadCache(const std::string& value, bool forNewUnit) {
         if (!supported) return;
         out << "Setting read cache = " << value << " for the new unit ...";
     } else {
-        if (!supported) throwCode(149);
+        if (!supported) throwCode(CliError::Unsupported);
         out << "Setting Read Cache Policy on " << pathText() << " to [" << value << "] ...";
     }
     out << std::flush;
@@ -60,22 +60,22 @@ void LogicalDisk::setReadCache(const std::string& value, bool forNewUnit) {
 }
 
 void LogicalDisk::setAutoVerify(bool on) {
-    if (modelCode() <= 3) throwCode(149);
+    if (modelCode() <= 3) throwCode(CliError::Unsupported);
     if ((on ? logged_enable_auto_verify(id_) : logged_disable_auto_verify(id_)) != 0) throwLibraryError();
 }
 
 void LogicalDisk::setIgnoreEcc(bool on) {
     // Only the redundant types (and a migration towards one) have the policy.
     unsigned kind = unitKindOf(typeCode_);
-    if (typeCode_ == 64 || (kind != 0 && !(kind & kRedundant))) throwCode(25);
-    if (modelCode() == 3 || !redundant_) throwCode(149);
+    if (typeCode_ == 64 || (kind != 0 && !(kind & kRedundant))) throwCode(CliError::BadUnitOperation);
+    if (modelCode() == 3 || !redundant_) throwCode(CliError::Unsupported);
     if ((on ? logged_continue_on_ecc(id_) : logged_halt_on_ecc(id_)) != 0) throwLibraryError();
 }
 
 void LogicalDisk::setDurasafe(const std::string& value) {
     // A spare holds no data to protect.
-    if (typeCode_ == 13) throwCode(25);
-    if (modelCode() < 6) throwCode(108);
+    if (typeCode_ == 13) throwCode(CliError::BadUnitOperation);
+    if (modelCode() < 6) throwCode(CliError::BadUnitSetDurasafe);
     static const std::pair<const char*, uint32_t> kProfiles[] = {
         {"protect", 0}, {"protection", 0}, {"balance", 1}, {"perform", 2}, {"performance", 2},
     };
@@ -84,17 +84,17 @@ void LogicalDisk::setDurasafe(const std::string& value) {
         if (logged_set_durasafe_policy(id_, profile) != 0) throwLibraryError();
         return;
     }
-    throwCode(108);
+    throwCode(CliError::BadUnitSetDurasafe);
 }
 
 void applyQueuing(LogicalDisk& unit, const std::string& value) {
-    if (unit.controller()->family() <= 5 || unit.typeCode() == 13) throwCode(106);
+    if (unit.controller()->family() <= 5 || unit.typeCode() == 13) throwCode(CliError::BadUnitSetQpolicy);
     int status;
     if (value == "on")
         status = logged_enable_unit_queuing(unit.id());
     else if (value == "off")
         status = logged_disable_unit_queuing(unit.id());
     else
-        throwCode(106);
+        throwCode(CliError::BadUnitSetQpolicy);
     if (status != 0) throwLibraryError();
 }

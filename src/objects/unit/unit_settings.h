@@ -7,7 +7,7 @@
 
 class LogicalDisk;
 
-// "on" or "off" (else codes 82, 83, 106 in turn).
+// "on" or "off" (else BadUnitSetAutoverify, BadUnitSetIgnoreEcc, BadUnitSetQpolicy in turn).
 void setAutoVerifyPolicy(LogicalDisk& unit, const std::string& value);
 void setIgnoreEccPolicy(LogicalDisk& unit, const std::string& value);
 void setQueuingPolicy(LogicalDisk& unit, const std::string& value);

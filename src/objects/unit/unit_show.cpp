@@ -69,14 +69,14 @@ void LogicalDisk::showCommand(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (Console::wordsLeft(words)) throwCode(66);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadUnitShow);
         std::istringstream list(showAllList());
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         printTable(true);
         return;
     }
     if (word == "?" || word == "help") {
-        if (Console::wordsLeft(words)) throwCode(13);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpUnit("show");
         return;
     }
@@ -131,7 +131,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
         {"initializestatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showInitializeStatus(); }},
         {"volumes",
          [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(104);
+             if (m == 3) throwCode(CliError::BadUnitShowVolume);
              u.showGuarded(" volume(s) = ", [&](std::ostream& o) {
                  uint32_t count = 0;
                  if (api_get_unit_volume_count(u.id_, &count) != 0) throwLibraryError();
@@ -140,7 +140,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
          }},
         {"name",
          [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(102);
+             if (m == 3) throwCode(CliError::BadUnitShowName);
              u.showGuarded(" name = ", [&](std::ostream& o) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
@@ -149,7 +149,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
          }},
         {"serial",
          [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(102);
+             if (m == 3) throwCode(CliError::BadUnitShowName);
              u.showGuarded(" serial number = ", [&](std::ostream& o) {
                  char serial[32] = {};
                  if (api_get_unit_serial_number(u.id_, serial) != 0) throwLibraryError();
@@ -158,7 +158,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
          }},
         {"qpolicy",
          [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m < 6) throwCode(107);
+             if (m < 6) throwCode(CliError::BadUnitShowQpolicy);
              u.showGuarded(" Command Queuing Policy = ", [&](std::ostream& o) {
                  uint32_t on = 0;
                  if (u.typeCode_ != 13 && api_get_unit_queuing(u.id_, &on) != 0) throwLibraryError();
@@ -183,28 +183,28 @@ void LogicalDisk::showAttribute(const std::string& word) {
          }},
         {"ignoreecc",
          [](LogicalDisk& u, std::ostream& o, const std::string& p, int m) {
-             if (m < 4) throwCode(149);
+             if (m < 4) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_ignore_ecc(u.id_, &on) != 0) throwLibraryError();
              o << p << " Ignore ECC policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
          }},
         {"autoverify",
          [](LogicalDisk& u, std::ostream& o, const std::string& p, int m) {
-             if (m < 4) throwCode(149);
+             if (m < 4) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_auto_verify(u.id_, &on) != 0) throwLibraryError();
              o << p << " Auto Verify Policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
          }},
         {"rdcache",
          [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
-             if (!u.featureLevelAbove36()) throwCode(149);
+             if (!u.featureLevelAbove36()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_read_cache_policy(u.id_, &policy) != 0) throwLibraryError();
              o << p << textOf(kReadCache, policy);
          }},
         {"writedpo",
          [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
-             if (!u.featureLevelAbove35()) throwCode(149);
+             if (!u.featureLevelAbove35()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_write_dpo_policy(u.id_, &policy) != 0) throwLibraryError();
              o << p << textOf(kWriteDpo, policy);
@@ -228,7 +228,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
     for (const char* resyncWord : kResyncWords)
         if (word == resyncWord) {
             uint32_t policy = 0;
-            if (!featureLevelAbove35() || api_get_resync_policy(id_, &policy) != 0) throwCode(149);
+            if (!featureLevelAbove35() || api_get_resync_policy(id_, &policy) != 0) throwCode(CliError::Unsupported);
             // A unit in the middle of a migration has no resync of its own.
             out << path << (policy == 0 && typeCode_ == 32 ? " Quick Resync setting = N/A\n"
                                                             : textOf(kQuickResync, policy));
@@ -239,7 +239,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
 
 void LogicalDisk::showDurasafe() {
     showGuarded(" Durasafe Policy = ", [&](std::ostream& o) {
-        if (modelCode() <= 5) throwCode(109);
+        if (modelCode() <= 5) throwCode(CliError::BadUnitShowDurasafe);
         uint32_t policy = 0;
         if (api_get_durasafe_policy(id_, &policy) != 0) throwLibraryError();
         o << Console::padText(textOf(kDurasafe, policy), 12) << "\n";

@@ -50,7 +50,7 @@ void setConsole(Console* c) {
 }
 
 Help& Console::help() {
-    if (help_ == nullptr) throwCode(21);
+    if (help_ == nullptr) throwCode(CliError::ObjectNotCreated);
     return *help_;
 }
 

@@ -28,7 +28,7 @@ public:
     bool inputStyleNew() const { return inputStyleNew_; }
     bool logEnabled() const { return logEnabled_; }
 
-    // The command reference; throws code 21 when none is installed.
+    // The command reference; throws ObjectNotCreated when none is installed.
     Help& help();
     void setHelp(Help* help) { help_ = help; }
 
