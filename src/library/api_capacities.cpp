@@ -72,7 +72,7 @@ int api_get_phy_count(uint64_t id, uint32_t* count) {
             uint8_t level[4] = {};
             if (readParameter(device, false, 0x0402, 11, 4, level, sizeof level) != 0) return -1;
             if (ByteView(level, sizeof level).u32(0) <= 35) {
-                return last_error::refuse(2);
+                return last_error::refuse(ApiError::NotSupported);
             }
         }
         uint8_t phys = 0;

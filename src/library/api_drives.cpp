@@ -18,7 +18,7 @@ constexpr uint16_t kDrives = 0x0002;
 int portOf(uint64_t drive, uint16_t& table) {
     uint8_t port = ids::byteOf(drive, 2);
     if (ids::byteOf(drive, 0) != ids::kPort || port >= 128) {
-        return last_error::refuse(10);
+        return last_error::refuse(ApiError::BadDriveId);
     }
     table = static_cast<uint16_t>(0x0200 + port);
     return 0;

@@ -10,7 +10,7 @@ namespace {
 int phyTable(uint64_t phy, uint16_t& table) {
     uint8_t number = ids::byteOf(phy, 2);
     if (ids::byteOf(phy, 0) != ids::kPhy || number >= 128) {
-        return last_error::refuse(120);
+        return last_error::refuse(ApiError::BadPhyId);
     }
     table = static_cast<uint16_t>(0x0080 + number);
     return 0;

@@ -26,7 +26,7 @@ uint64_t modeFor(uint64_t stored) {
 }
 
 int setRate(uint64_t id, int rate, uint16_t rateParam, uint16_t modeParam) {
-    if (rate < 1 || rate > 5) return last_error::refuse(45);
+    if (rate < 1 || rate > 5) return last_error::refuse(ApiError::BadTaskRate);
     return withController(id, kAllFamilies, [&](Device& device, int family) {
         if (family == 3) {
             const OldRate& pair = kOldRates[rate - 1];

@@ -5,6 +5,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/api_config.h"
+#include "library/catalog/api_error.h"
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
@@ -20,7 +21,8 @@ std::string pad(const std::string& text, int width) {
 bool isMissingUnit() {
     api_last_error record{};
     api_get_last_error(&record);
-    return (record.layers & API_ERROR_LAYER_API) && (record.api_code == 9 || record.api_code == 63);
+    return (record.layers & API_ERROR_LAYER_API) &&
+           (record.api_code == number(ApiError::BadUnitId) || record.api_code == number(ApiError::NoUnitPresent));
 }
 
 }  // namespace
