@@ -161,7 +161,7 @@ void updateAll(ControllerMgr& registry, std::istringstream& words) {
     line = line.substr(std::string("update").size());
     bool first = true;
     for (auto& [name, c] : registry.controllers()) {
-        if (c->family() < 4) continue;
+        if (c->family().isAlto()) continue;
         std::istringstream args(line);
         try {
             c->updateFirmware(args, first);

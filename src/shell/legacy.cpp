@@ -131,7 +131,7 @@ bool onOffValue(std::istringstream& words) {
 // The older unit policy settings, with their progress sentence.
 void setUnitPolicy(Controller& c, std::istringstream& words, const char* sentence,
                    void (Controller::*set)(const std::string&, bool)) {
-    if (c.family() == 3) throwCode(CliError::BadControllerOperation);
+    if (c.family().isAlto()) throwCode(CliError::BadControllerOperation);
     std::string unit = nextWord(words);
     bool on = onOffValue(words);
     std::ostream& out = console().out();

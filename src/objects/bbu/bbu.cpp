@@ -55,14 +55,14 @@ const char* bbuLevelName(int level) {
 }
 
 BBU::BBU(Controller* controller) : controller_(controller) {
-    if (modelCode() <= 3) return;
+    if (family().isAlto()) return;
     onlineStateAtStart_ = onlineStateText();
     uint32_t present = 0;
     if (onlineStateAtStart_ == "On" && api_get_bbu_present(controller_->id(), &present) == 0)
         present_ = present == 1;
 }
 
-int BBU::modelCode() const {
+Family BBU::family() const {
     return controller_->family();
 }
 
@@ -88,14 +88,14 @@ std::string BBU::onlineStateText() {
 }
 
 std::string BBU::readyText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     uint32_t ready = 0;
     if (api_get_bbu_ready(controller_->id(), &ready) != 0) throwLibraryError();
     return bbuReadyName(ready);
 }
 
 std::string BBU::statusText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     int status = 0;
     if (api_get_bbu_status(controller_->id(), &status) != 0) throwLibraryError();
     return bbuStatusName(status);
@@ -140,14 +140,14 @@ std::string BBU::bootloaderText() {
 }
 
 std::string BBU::summaryText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     if (onlineStateText() == "Off") return "Off";
     if (!isPresent(false)) return "-";
     return isBatteryPresent(false) ? statusText() : "-";
 }
 
 void BBU::printTable() {
-    if (modelCode() < 4) return;
+    if (family().isAlto()) return;
     std::string online = onlineStateText();
     if (online != "On" || !isPresent(false)) return;
     std::ostream& out = console().out();

@@ -23,15 +23,12 @@ auto* findIn(const Map& map, const std::string& name) {
 
 }  // namespace
 
-Controller::Controller(std::string name, int number, uint64_t handle)
-    : name_(std::move(name)), number_(number), handle_(handle) {}
+Controller::Controller(std::string name, int number, uint64_t handle, Family family)
+    : name_(std::move(name)), number_(number), handle_(handle), family_(family) {}
 
 Controller::~Controller() = default;
 
 void Controller::load() {
-    int family = 0;
-    if (api_get_controller_family(handle_, &family) != 0) throwLibraryError();
-
     api_id_list units{};
     if (api_get_unit_list(handle_, &units) != 0) throwLibraryError();
     for (uint32_t i = 0; i < units.count; ++i) {
@@ -60,8 +57,8 @@ void Controller::load() {
         ports_[portName] = std::make_unique<Port>(this, portName, static_cast<int>(i), drive);
     }
 
-    bool phys = family >= 8;
-    if (family == 7) {
+    bool phys = family_.isSoprano();
+    if (family_.isTenorC()) {
         int above = 0;
         if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
         phys = above == 1;

@@ -65,7 +65,7 @@ void Controller::infoCommand(std::istringstream& words) {
         Port* port = findPort(word);
         if (!port) throwCode(CliError::BadPort);
         if (console().outputStyleNew())
-            port->printRow(!(modelCode_ < 7 || (modelCode_ == 7 && !extendedFeatures_)), false);
+            port->printRow(family_.atLeastTenorC() && (!family_.isTenorC() || extendedFeatures_), false);
         else
             printOldDriveReport(port->number());
         return;

@@ -37,7 +37,7 @@ void Controller::mediaScanCommand(std::istringstream& words) {
 }
 
 void Controller::mediaScan(bool start) {
-    if (modelCode_ != 3) throwCode(CliError::BadControllerOperation);
+    if (family_.isNewerSeries()) throwCode(CliError::BadControllerOperation);
     std::ostream& out = console().out();
     out << "Sending MediaScan-" << (start ? "Start" : "Stop") << " request to /" << number_ << " ... " << std::flush;
     if ((start ? api_start_mediascan(handle_) : api_stop_mediascan(handle_)) != 0) {

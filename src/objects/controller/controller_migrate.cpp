@@ -78,7 +78,7 @@ void migrate(Controller& controller, LogicalDisk& source, LogicalDisk& destinati
 }  // namespace
 
 void Controller::migrateUnit(const std::string& unit, const std::string& typeWord, const std::string& words) {
-    if (modelCode_ < 4) throwCode(CliError::BadControllerOperation);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     auto slot = units_.find(unit);
     if (slot == units_.end()) throwCode(CliError::NoSuchUnit);
     LogicalDisk& source = *slot->second;

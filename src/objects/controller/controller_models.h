@@ -6,7 +6,7 @@
 
 class ControllerAlto : public Controller {
 public:
-    ControllerAlto(std::string name, int number, uint64_t handle);
+    ControllerAlto(std::string name, int number, uint64_t handle, Family family);
 
     std::string getIgnoreFuaWrite() override { return "Not Supported"; }
     std::string getForceDriveCacheOn() override { return "Not Supported"; }
@@ -36,26 +36,26 @@ public:
     void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) override;
 
 protected:
-    ControllerOsprey(std::string name, int number, uint64_t handle);
+    ControllerOsprey(std::string name, int number, uint64_t handle, Family family);
 };
 
 class ControllerTenor : public ControllerOsprey {
 public:
-    ControllerTenor(std::string name, int number, uint64_t handle);
+    ControllerTenor(std::string name, int number, uint64_t handle, Family family);
     std::string getIgnoreFuaWrite() override;
     std::string getCacheOnDegrade() override;
 };
 
 class ControllerTenorB : public ControllerOsprey {
 public:
-    ControllerTenorB(std::string name, int number, uint64_t handle);
+    ControllerTenorB(std::string name, int number, uint64_t handle, Family family);
     std::string getIgnoreFuaWrite() override { return "Not Supported"; }
     std::string getCacheOnDegrade() override { return "Not Supported"; }
 };
 
 class ControllerSoprano : public ControllerOsprey {
 public:
-    ControllerSoprano(std::string name, int number, uint64_t handle);
+    ControllerSoprano(std::string name, int number, uint64_t handle, Family family);
     std::string getIgnoreFuaWrite() override { return "Not Supported"; }
     std::string getCacheOnDegrade() override { return "Not Supported"; }
     int getMaxConnections() override { return 128; }

@@ -44,7 +44,7 @@ const RateText kRateTexts[5] = {
 }  // namespace
 
 std::string ControllerOsprey::getAutoRebuild(bool showMessage) {
-    if (modelCode_ < 6) return "Not Supported.";
+    if (!family_.atLeastTenorB()) return "Not Supported.";
     uint32_t policy = 0;
     if (api_get_auto_rebuild_policy(handle_, &policy) != 0) {
         if (showMessage) std::cerr << libraryErrorText() << "\n";
@@ -111,7 +111,7 @@ void ControllerOsprey::showModePageControl(std::istringstream& words) {
 }
 
 void ControllerOsprey::showAutoExport(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(CliError::BadControllerOperation);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t value = 0;
     if (api_get_auto_export(handle_, 1, &value) != 0) throwLibraryError();
@@ -119,7 +119,7 @@ void ControllerOsprey::showAutoExport(std::istringstream& words) {
 }
 
 void ControllerOsprey::showForceHaltTimer(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(CliError::BadControllerOperation);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t seconds = 0;
     if (api_get_force_halt_timer(handle_, &seconds) != 0) throwLibraryError();
@@ -128,7 +128,7 @@ void ControllerOsprey::showForceHaltTimer(std::istringstream& words) {
 }
 
 void ControllerOsprey::showForcePeerRead(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(CliError::BadControllerOperation);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t value = 0;
     if (api_get_force_peer_read(handle_, &value) != 0) throwLibraryError();
@@ -136,7 +136,7 @@ void ControllerOsprey::showForcePeerRead(std::istringstream& words) {
 }
 
 void ControllerOsprey::showPciReset(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(CliError::BadControllerOperation);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t value = 0;
     if (api_get_pci_reset_policy(handle_, &value) != 0) throwLibraryError();

@@ -102,7 +102,7 @@ void Controller::setCommand(std::istringstream& words) {
 }
 
 void Controller::setRebuildPolicy(std::istringstream& words, const std::string& value) {
-    if (modelCode_ == 3) throwCode(CliError::BadControllerOperation);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(true, value);
     // Switching the rebuild schedule on or off is not offered yet.
     if (value == "enable" || value == "disable") throwCode(CliError::BadControllerOperation);
@@ -110,7 +110,7 @@ void Controller::setRebuildPolicy(std::istringstream& words, const std::string& 
 }
 
 void Controller::setVerifyPolicy(std::istringstream& words, const std::string& value) {
-    if (modelCode_ == 3) throwCode(CliError::BadControllerOperation);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(false, value);
     bool schedule = value == "enable" || value == "disable";
     bool kind = value == "basic" || value == "advanced";

@@ -57,7 +57,7 @@ std::string valueOf(const std::string& setting) {
 
 void Controller::setTaskRate(bool rebuild, const std::string& value) {
     const Task& task = taskOf(rebuild);
-    if (!rebuild && modelCode_ == 3) throwCode(CliError::BadControllerOperation);
+    if (!rebuild && family_.isAlto()) throwCode(CliError::BadControllerOperation);
     int rate = 0;
     // Capped so that a long number stays out of range instead of wrapping.
     for (size_t i = 0; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i)
@@ -98,7 +98,7 @@ void Controller::setVerifyTaskMode(std::istringstream& words, const std::string&
 }
 
 void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std::string& setting, bool isRate) {
-    if (modelCode_ == 3) throwCode(CliError::BadControllerOperation);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
     std::string value = valueOf(setting);
     if (isRate) {
@@ -137,7 +137,7 @@ void Controller::setRebuildRateLegacy(std::istringstream& words) {
 }
 
 void Controller::setVerifyRateLegacy(std::istringstream& words) {
-    if (modelCode_ == 3) throwCode(CliError::BadControllerOperation);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     std::string value;
     words >> value;
     if (!allDigits(value)) throwCode(CliError::BadRate);

@@ -48,7 +48,7 @@ void Port::setCommand(std::istringstream& words) {
 }
 
 void Port::setIdentify(const std::string& value, std::istringstream& words) {
-    if (modelCode() < 6) throwCode(CliError::BadControllerPortCommand);
+    if (!family().atLeastTenorB()) throwCode(CliError::BadControllerPortCommand);
     if (value != "on" && value != "off") throwCode(CliError::BadPortSetIdentify);
     std::string extra;
     if (words >> extra) throwCode(CliError::BadPortSetIdentify);

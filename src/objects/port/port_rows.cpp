@@ -27,12 +27,12 @@ bool isMissingUnit() {
 
 }  // namespace
 
-int Port::modelCode() const {
+Family Port::family() const {
     return controller_->family();
 }
 
 bool Port::newerLayout() const {
-    return modelCode() == 8 || (modelCode() == 7 && controller_->extendedFeatures());
+    return family().isSoprano() || (family().isTenorC() && controller_->extendedFeatures());
 }
 
 uint8_t Port::driveStatus() const {
@@ -55,7 +55,7 @@ Port::DriveUnit Port::driveUnit(bool forRow) const {
         number = 0xFF;
     if (number == 0xFF) {
         // A drive that the firmware holds for a unit this tool cannot see.
-        if (forRow && modelCode() > 4) {
+        if (forRow && family().atLeastTenorB()) {
             uint8_t flags = 0;
             if (api_get_drive_flags(id_, &flags) != 0) throwLibraryError();
             if (flags & 1) unit.text = "u?";
@@ -101,7 +101,7 @@ std::string Port::enclosureSlotText() const {
     uint64_t slot = 0;
     if (api_get_port_slot(id_, &slot) != 0) return "-";
     uint8_t enclosure = 0, index = 0;
-    if (modelCode() < 8) {
+    if (!family().isSoprano()) {
         if (api_split_slot_id(slot, &enclosure, &index) != 0) return "-";
         return "/e" + std::to_string(enclosure) + "/slt" + std::to_string(index);
     }

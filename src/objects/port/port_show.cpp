@@ -81,22 +81,22 @@ void Port::showCommand(std::istringstream& words) {
 }
 
 std::string Port::showAllList() const {
-    int model = modelCode();
+    Family model = family();
     std::string list = "status model firmware serial capacity";
-    if (model > 5) {
-        if (model > 7) list += " wwn drvintf ports connections";
-        if (model > 6) list += " rasect pohrs temperature spindlespd";
+    if (model.atLeastTenorB()) {
+        if (model.isSoprano()) list += " wwn drvintf ports connections";
+        if (model.atLeastTenorC()) list += " rasect pohrs temperature spindlespd";
         list += " lspeed ncq identify";
     }
     list += " unit";
     uint32_t type = 0;
-    if (model <= 5 || (api_get_drive_type(id_, &type) == 0 && std::string(driveTypeName(type)) == "SATA"))
+    if (!model.atLeastTenorB() || (api_get_drive_type(id_, &type) == 0 && std::string(driveTypeName(type)) == "SATA"))
         list += " smart";
     return list;
 }
 
-void Port::requireDrive(int minimum) const {
-    if (modelCode() < minimum) throwCode(CliError::BadControllerPortCommand);
+void Port::requireDrive() const {
+    if (!family().atLeastTenorB()) throwCode(CliError::BadControllerPortCommand);
     if (!hasDrive()) throwCode(CliError::PortStateForbids);
 }
 
@@ -120,7 +120,7 @@ void Port::showCount(const char* label, int (*query)(uint64_t, uint32_t*), const
 
 void Port::showNcq() const {
     std::ostream& out = console().out();
-    bool newest = modelCode() == 8;
+    bool newest = family().isSoprano();
     uint32_t value = 0;
     if (api_get_drive_queuing_supported(id_, &value) == 0)
         out << path_ << (newest ? " Queuing Supported = " : " NCQ Supported = ") << (value ? "Yes" : "No") << "\n";
@@ -187,7 +187,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"drvintf",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              uint32_t type = 0;
              if (api_get_drive_type(p.id_, &type) != 0) throwLibraryError();
              o << p.path_ << " Drive Type = " << driveTypeName(type) << "\n"
@@ -195,27 +195,27 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"ports",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Drive Ports = ", api_get_drive_ports, "");
          }},
         {"connections",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Drive Connections = ", api_get_drive_connections, "");
          }},
         {"rasect",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Reallocated Sectors = ", api_get_drive_reallocated_sectors, "");
          }},
         {"spindlespd",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Spindle Speed = ", api_get_drive_spindle_speed, " RPM");
          }},
         {"temperature",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              o << p.path_ << " Temperature = " << std::flush;
              uint32_t celsius = 0;
              if (api_get_drive_temperature(p.id_, &celsius) != 0) return printValueError(o);
@@ -226,7 +226,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"pohrs",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              o << p.path_ << " Power On Hours = " << std::flush;
              uint32_t hours = 0;
              if (api_get_drive_power_on_hours(p.id_, &hours) != 0) {
@@ -237,7 +237,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"wwn",
          [](Port& p, std::ostream& o) {
-             if (p.modelCode() != 8) throwCode(CliError::BadControllerPortCommand);
+             if (!p.family().isSoprano()) throwCode(CliError::BadControllerPortCommand);
              o << p.path_ << " WWN = " << std::flush;
              uint64_t wwn = 0;
              if (api_get_drive_wwn(p.id_, &wwn) != 0) {
@@ -248,7 +248,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"lspeed",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              uint32_t speed = 0;
              if (api_get_drive_link_speed_supported(p.id_, &speed) != 0) throwLibraryError();
              o << p.path_ << " Link Speed Supported = " << speedText(kSupportedSpeeds, speed) << "\n";
@@ -257,12 +257,12 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"ncq",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showNcq();
          }},
         {"identify",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              o << p.path_ << " Identify Status = " << std::flush;
              // Only a drive in an enclosure slot has a locate indicator.
              if (p.slotIndex() == 0xFF) {
@@ -278,7 +278,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"iostat",
          [](Port& p, std::ostream&) {
-             p.requireDrive(5);
+             p.requireDrive();
              p.showIoStat();
          }},
         {"driveinfo",

@@ -66,7 +66,7 @@ void parseDiskList(const std::string& text, std::vector<int>& drives) {
 namespace {
 
 void checkCount(Controller& controller, const std::vector<int>& drives) {
-    if (controller.family() == 8) {
+    if (controller.family().isSoprano()) {
         uint32_t limit = 0;
         if (api_get_max_unit_drives(controller.id(), &limit) != 0) throwLibraryError();
         if (drives.size() > limit) throwCode(CliError::TooManyDrives);
@@ -97,12 +97,12 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
             unusable.push_back(port);
             continue;
         }
-        if (controller.family() > 4) {
+        if (controller.family().atLeastTenorB()) {
             uint8_t flags = 0;
             if (api_get_drive_flags(id, &flags) != 0) throwLibraryError();
             if (flags & 0x01) unusable.push_back(port);
         }
-        if (controller.family() == 8) {
+        if (controller.family().isSoprano()) {
             uint32_t type = 0;
             if (api_get_drive_type(id, &type) != 0) throwLibraryError();
             int thisKind = (type == 1 || type == 5) ? 1 : (type == 3 || type == 7) ? 3 : 0;

@@ -56,7 +56,7 @@ std::string LogicalDisk::pathText() const {
     return "/" + controller_->name() + "/" + name_;
 }
 
-int LogicalDisk::modelCode() const {
+Family LogicalDisk::family() const {
     return controller_->family();
 }
 
@@ -86,7 +86,7 @@ std::string LogicalDisk::statusTextOf(uint64_t id) {
     uint8_t status = 0;
     if (api_get_unit_status(id, &status) != 0) throwLibraryError();
     const char* paused = unitPausedStatusText(status);
-    if (paused == nullptr || modelCode() == 3) return unitStatusText(status);
+    if (paused == nullptr || family().isAlto()) return unitStatusText(status);
     // A RAID-6 subunit rebuilds on its own; everywhere else the unit's task
     // decides for all its members.
     uint64_t judged = status == 223 && typeCode_ == 7 ? id : id_;
@@ -127,7 +127,7 @@ std::pair<std::string, std::string> LogicalDisk::completionTexts() {
 }
 
 bool LogicalDisk::needsAttention() {
-    if (modelCode() == 3) return false;
+    if (family().isAlto()) return false;
     uint8_t flags = 0;
     if (api_get_unit_flags(id_, &flags) != 0) return false;
     return (flags & 4) == 0;
@@ -201,7 +201,7 @@ std::vector<int> LogicalDisk::getDrives(bool cached) {
 // --- Policies.
 
 bool LogicalDisk::getIgnoreEcc(bool cached) {
-    if (modelCode() == 3) throwCode(CliError::BadControllerOperation);
+    if (family().isAlto()) throwCode(CliError::BadControllerOperation);
     if (cached || !redundant_) return ignoreEcc_;
     uint32_t on = 0;
     if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
@@ -210,7 +210,7 @@ bool LogicalDisk::getIgnoreEcc(bool cached) {
 }
 
 std::string LogicalDisk::ignoreEccText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     uint32_t on = 0;
     if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
     return on == 1 ? "ON" : "OFF";
@@ -233,7 +233,7 @@ bool LogicalDisk::getAutoVerify(bool cached) {
 }
 
 std::string LogicalDisk::autoVerifyText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     uint32_t on = 0;
     if (api_get_auto_verify(id_, &on) != 0) throwLibraryError();
     return on == 1 ? "ON" : "OFF";

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "objects/controller/family.h"
 #include "shell/console/object.h"
 
 class Controller;
@@ -150,7 +151,8 @@ protected:
     // progress line (unit_post_create.cpp).
     void applyNewUnitSettings();
 
-    int modelCode() const;
+    // The family of the controller this belongs to.
+    Family family() const;
     // JBOD, SPARE and SINGLE: one drive and no subunits.
     bool isSingleDrive() const;
 

@@ -28,7 +28,7 @@ int LogicalDisk::create(std::istringstream& words, const std::string& syntax) {
         parseAddWords(words);
     validateCreate();
     // Only the Tenor C generation and newer build RAID-6.
-    if (typeCode_ == 7 && modelCode() < 7) throwCode(CliError::BadRaidType);
+    if (typeCode_ == 7 && !family().atLeastTenorC()) throwCode(CliError::BadRaidType);
 
     std::ostream& out = console().out();
     out << "Creating new unit on controller /c" << controller_->number() << " ... " << std::flush;

@@ -14,7 +14,7 @@ constexpr int kNoOldVerify[] = {0, 13, 15};
 }  // namespace
 
 bool LogicalDisk::legacyVerifyCommand(std::istringstream& words) {
-    if (modelCode() == 3)
+    if (family().isAlto())
         for (int type : kNoOldVerify)
             if (typeCode_ == type) throwCode(CliError::BadArchitectureOperation);
     std::string word;
@@ -41,5 +41,5 @@ int LogicalDisk::legacyRebuildCommand(std::istringstream& words) {
         if (next != "ignoreecc") throwCode(CliError::BadMaintArgument);
         return startRebuild(true);
     }
-    return startRebuild(modelCode() == 3 ? false : getIgnoreEcc(false));
+    return startRebuild(family().isAlto() ? false : getIgnoreEcc(false));
 }

@@ -74,7 +74,7 @@ void setDurasafePolicy(LogicalDisk& unit, const std::string& value, const std::s
 }
 
 void setIdentify(LogicalDisk& unit, const std::string& value) {
-    if (unit.controller()->family() < 6 || !isOnOff(value)) throwCode(CliError::BadUnitSetIdentify);
+    if (!unit.controller()->family().atLeastTenorB() || !isOnOff(value)) throwCode(CliError::BadUnitSetIdentify);
     std::ostream& out = console().out();
     out << lead("Setting unit Identify on ", unit, " to [", value) << std::flush;
     bool ok = api_identify_unit(unit.id(), value == "on" ? 1 : 0) == 0;
@@ -95,7 +95,7 @@ void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
 
 void setUnitName(LogicalDisk& unit, const std::string& value) {
     withProgress(lead("Naming unit ", unit, " to [", value), [&] {
-        if (unit.controller()->family() == 3) throwCode(CliError::BadUnitSetName);
+        if (unit.controller()->family().isAlto()) throwCode(CliError::BadUnitSetName);
         if (value.size() > kMaxName) throwCode(CliError::UnitNameTooLong);
         char name[kMaxName + 1] = {};
         value.copy(name, kMaxName);

@@ -30,7 +30,7 @@ void LogicalDisk::startRebuildWords(const std::vector<std::string>& words) {
     if (words.empty()) throwCode(CliError::BadStart);
     // The old series has no ignore-ECC policy; elsewhere the unit's own
     // policy is kept unless the command asks for it.
-    bool ignoreEcc = modelCode() == 3 ? false : getIgnoreEcc(false);
+    bool ignoreEcc = family().isAlto() ? false : getIgnoreEcc(false);
     for (const std::string& word : words) {
         if (word.find("disk=") != std::string::npos) {
             parseDiskList(word.substr(word.find('=') + 1), drives_);
@@ -72,9 +72,9 @@ int LogicalDisk::startRebuild(bool ignoreEcc) {
 namespace {
 
 // Pausing or resuming: the old series only, and a type that rebuilds.
-int pauseOrResume(LogicalDisk& unit, bool canRebuild, int modelCode, const char* verb, int (*request)(uint64_t)) {
+int pauseOrResume(LogicalDisk& unit, bool canRebuild, Family family, const char* verb, int (*request)(uint64_t)) {
     if (!canRebuild) throwCode(CliError::BadUnitOperation);
-    if (modelCode != 3) throwCode(CliError::BadControllerOperation);
+    if (family.isNewerSeries()) throwCode(CliError::BadControllerOperation);
     std::ostream& out = console().out();
     out << "Sending rebuild " << verb << " request to " << unit.pathText() << " ... " << std::flush;
     if (request(unit.id()) != 0) {
@@ -88,9 +88,9 @@ int pauseOrResume(LogicalDisk& unit, bool canRebuild, int modelCode, const char*
 }  // namespace
 
 int LogicalDisk::pauseRebuild() {
-    return pauseOrResume(*this, canRebuild(), modelCode(), "pause", api_pause_rebuild);
+    return pauseOrResume(*this, canRebuild(), family(), "pause", api_pause_rebuild);
 }
 
 int LogicalDisk::resumeRebuild() {
-    return pauseOrResume(*this, canRebuild(), modelCode(), "resume", api_resume_rebuild);
+    return pauseOrResume(*this, canRebuild(), family(), "resume", api_resume_rebuild);
 }

@@ -93,7 +93,7 @@ void LogicalDisk::setCommand(std::istringstream& words) {
         const std::string& word = set.words[set.next++];
         const SetKeyword* match = nullptr;
         for (const SetKeyword& k : kSetKeywords) {
-            if (k.notOnOldSeries && modelCode() == 3) continue;
+            if (k.notOnOldSeries && family().isAlto()) continue;
             if (word.find(k.keyword) != std::string::npos) {
                 match = &k;
                 break;

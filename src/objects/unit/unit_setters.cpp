@@ -24,7 +24,7 @@ int LogicalDisk::setWriteCache(bool on, const std::string& mode) {
     bool messages = mode != "quiet_no_message";
     // Without a battery the cache's contents die with the power: ask first.
     bool noBattery = controller_->bbu() == nullptr || !controller_->bbu()->isPresent(true);
-    if (on && modelCode() > 3 && noBattery && !isQuiet(mode)) {
+    if (on && family().isNewerSeries() && noBattery && !isQuiet(mode)) {
         std::string warning = "You do not have a battery backup unit installed, enabling write cache on\n" +
                               pathText() + " may cause loss of data in the event of power failure.";
         if (!console().confirm(warning)) return 0;
@@ -60,7 +60,7 @@ void LogicalDisk::setReadCache(const std::string& value, bool forNewUnit) {
 }
 
 void LogicalDisk::setAutoVerify(bool on) {
-    if (modelCode() <= 3) throwCode(CliError::Unsupported);
+    if (family().isAlto()) throwCode(CliError::Unsupported);
     if ((on ? logged_enable_auto_verify(id_) : logged_disable_auto_verify(id_)) != 0) throwLibraryError();
 }
 
@@ -68,14 +68,14 @@ void LogicalDisk::setIgnoreEcc(bool on) {
     // Only the redundant types (and a migration towards one) have the policy.
     unsigned kind = unitKindOf(typeCode_);
     if (typeCode_ == 64 || (kind != 0 && !(kind & kRedundant))) throwCode(CliError::BadUnitOperation);
-    if (modelCode() == 3 || !redundant_) throwCode(CliError::Unsupported);
+    if (family().isAlto() || !redundant_) throwCode(CliError::Unsupported);
     if ((on ? logged_continue_on_ecc(id_) : logged_halt_on_ecc(id_)) != 0) throwLibraryError();
 }
 
 void LogicalDisk::setDurasafe(const std::string& value) {
     // A spare holds no data to protect.
     if (typeCode_ == 13) throwCode(CliError::BadUnitOperation);
-    if (modelCode() < 6) throwCode(CliError::BadUnitSetDurasafe);
+    if (!family().atLeastTenorB()) throwCode(CliError::BadUnitSetDurasafe);
     static const std::pair<const char*, uint32_t> kProfiles[] = {
         {"protect", 0}, {"protection", 0}, {"balance", 1}, {"perform", 2}, {"performance", 2},
     };
@@ -88,7 +88,7 @@ void LogicalDisk::setDurasafe(const std::string& value) {
 }
 
 void applyQueuing(LogicalDisk& unit, const std::string& value) {
-    if (unit.controller()->family() <= 5 || unit.typeCode() == 13) throwCode(CliError::BadUnitSetQpolicy);
+    if (!unit.controller()->family().atLeastTenorB() || unit.typeCode() == 13) throwCode(CliError::BadUnitSetQpolicy);
     int status;
     if (value == "on")
         status = logged_enable_unit_queuing(unit.id());

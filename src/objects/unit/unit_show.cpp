@@ -86,17 +86,17 @@ void LogicalDisk::showCommand(std::istringstream& words) {
 }
 
 std::string LogicalDisk::showAllList() {
-    int model = modelCode();
+    Family model = family();
     bool spare = typeCode_ == 13;
     std::string list = "status rebuildstatus verifystatus initializestatus wrcache";
     if (featureLevelAbove36() && !spare) list += " rdcache";
-    if (model != 3) list += " volumes name serial";
-    if (model > 3) {
+    if (model.isNewerSeries()) list += " volumes name serial";
+    if (model.isNewerSeries()) {
         bool withoutRedundancy = typeCode_ == 0 || spare || typeCode_ == 11 || typeCode_ == 15;
         if (!withoutRedundancy) list += " ignoreecc";
         list += " autoverify";
     }
-    if (model >= 6 && !spare) {
+    if (model.atLeastTenorB() && !spare) {
         list += " durasafe qpolicy";
         static const int kResyncTypes[] = {1, 2, 5, 6, 7, 8, 32};
         bool resyncType = false;
@@ -121,17 +121,18 @@ void LogicalDisk::showGuarded(const std::string& lead, F value) {
 void LogicalDisk::showAttribute(const std::string& word) {
     std::ostream& out = console().out();
     const std::string path = pathText();
-    int model = modelCode();
-    using Show = void (*)(LogicalDisk&, std::ostream&, const std::string&, int);
+    Family model = family();
+    using Show = void (*)(LogicalDisk&, std::ostream&, const std::string&, Family);
     static const std::pair<const char*, Show> kAttributes[] = {
         {"status", [](LogicalDisk& u, std::ostream& o, const std::string& p,
-                      int) { o << p << " status = " << u.statusText() << "\n"; }},
-        {"rebuildstatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showTaskStatus(true); }},
-        {"verifystatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showTaskStatus(false); }},
-        {"initializestatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showInitializeStatus(); }},
+                      Family) { o << p << " status = " << u.statusText() << "\n"; }},
+        {"rebuildstatus", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showTaskStatus(true); }},
+        {"verifystatus", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showTaskStatus(false); }},
+        {"initializestatus",
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showInitializeStatus(); }},
         {"volumes",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(CliError::BadUnitShowVolume);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (m.isAlto()) throwCode(CliError::BadUnitShowVolume);
              u.showGuarded(" volume(s) = ", [&](std::ostream& o) {
                  uint32_t count = 0;
                  if (api_get_unit_volume_count(u.id_, &count) != 0) throwLibraryError();
@@ -139,8 +140,8 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"name",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(CliError::BadUnitShowName);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (m.isAlto()) throwCode(CliError::BadUnitShowName);
              u.showGuarded(" name = ", [&](std::ostream& o) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
@@ -148,8 +149,8 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"serial",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(CliError::BadUnitShowName);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (m.isAlto()) throwCode(CliError::BadUnitShowName);
              u.showGuarded(" serial number = ", [&](std::ostream& o) {
                  char serial[32] = {};
                  if (api_get_unit_serial_number(u.id_, serial) != 0) throwLibraryError();
@@ -157,23 +158,23 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"qpolicy",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m < 6) throwCode(CliError::BadUnitShowQpolicy);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (!m.atLeastTenorB()) throwCode(CliError::BadUnitShowQpolicy);
              u.showGuarded(" Command Queuing Policy = ", [&](std::ostream& o) {
                  uint32_t on = 0;
                  if (u.typeCode_ != 13 && api_get_unit_queuing(u.id_, &on) != 0) throwLibraryError();
                  o << Console::padText(u.typeCode_ == 13 ? "N/A" : onOffUnknown(on), 10) << "\n";
              });
          }},
-        {"durasafe", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showDurasafe(); }},
+        {"durasafe", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showDurasafe(); }},
         {"identify",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
              uint32_t on = 0;
              bool lit = api_get_unit_identify(u.id_, &on) == 0 && on == 1;
              o << p << " Identify status = " << (lit ? "on" : "off") << "\n";
          }},
         {"parity",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int) {
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family) {
              u.showGuarded(" Parity Number = ", [&](std::ostream& o) {
                  if (u.typeCode_ != 7)
                      o << "Not Supported\n";
@@ -182,28 +183,28 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"ignoreecc",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int m) {
-             if (m < 4) throwCode(CliError::Unsupported);
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family m) {
+             if (m.isAlto()) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_ignore_ecc(u.id_, &on) != 0) throwLibraryError();
              o << p << " Ignore ECC policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
          }},
         {"autoverify",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int m) {
-             if (m < 4) throwCode(CliError::Unsupported);
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family m) {
+             if (m.isAlto()) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_auto_verify(u.id_, &on) != 0) throwLibraryError();
              o << p << " Auto Verify Policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
          }},
         {"rdcache",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
              if (!u.featureLevelAbove36()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_read_cache_policy(u.id_, &policy) != 0) throwLibraryError();
              o << p << textOf(kReadCache, policy);
          }},
         {"writedpo",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
              if (!u.featureLevelAbove35()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_write_dpo_policy(u.id_, &policy) != 0) throwLibraryError();
@@ -239,7 +240,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
 
 void LogicalDisk::showDurasafe() {
     showGuarded(" Durasafe Policy = ", [&](std::ostream& o) {
-        if (modelCode() <= 5) throwCode(CliError::BadUnitShowDurasafe);
+        if (!family().atLeastTenorB()) throwCode(CliError::BadUnitShowDurasafe);
         uint32_t policy = 0;
         if (api_get_durasafe_policy(id_, &policy) != 0) throwLibraryError();
         o << Console::padText(textOf(kDurasafe, policy), 12) << "\n";
@@ -276,7 +277,7 @@ void LogicalDisk::showInitializeStatus() {
         out << pathText() << " is initializing with Percent Completion = " << percentText(id_) << "\n";
         return;
     }
-    if (modelCode() == 3) {
+    if (family().isAlto()) {
         out << pathText() << " is not initializing. Its current state is " << statusText() << "\n";
         return;
     }

@@ -74,8 +74,8 @@ bool LogicalDisk::validateCreate() {
     if (typeCode_ == 32) return true;
     const TypeRule* rule = ruleOf(typeCode_);
     if (rule == nullptr) throwCode(CliError::BadUnitOperation);
-    int model = modelCode();
-    if (typeCode_ == 7 && model <= 4) throwCode(CliError::BadArchitectureOperation);
+    Family model = family();
+    if (typeCode_ == 7 && !model.atLeastTenorB()) throwCode(CliError::BadArchitectureOperation);
 
     size_t n = drives_.size() + (rule->countsKept ? keptDrives_.size() : 0);
     if (typeCode_ == 8) {
@@ -87,7 +87,7 @@ bool LogicalDisk::validateCreate() {
     // Every refusal of the old series' options, in one place: a mirror
     // checks them before its name, and never asks for its drives.
     auto checkOldOptions = [&] {
-        if (model != 3 || typeCode_ == 7 || typeCode_ == 8) return;
+        if (model.isNewerSeries() || typeCode_ == 7 || typeCode_ == 8) return;
         if (autoVerify_ || noQueuing_ || (rule->oldRefusesIgnoreEcc && ignoreEcc_))
             throwCode(CliError::BadArchitectureOperation);
     };
@@ -98,7 +98,7 @@ bool LogicalDisk::validateCreate() {
     }
     checkDrivesUsable(*controller_, drives_, typeCode_ == 15);
     if (label_.size() > kMaxLabel) throwCode(CliError::UnitNameTooLong);
-    unsigned stripes = model == 3 ? rule->oldStripes : rule->newerStripes;
+    unsigned stripes = model.isAlto() ? rule->oldStripes : rule->newerStripes;
     bool known = stripeCode_ > 0 && stripeCode_ < 32;
     if (stripes != 0 && !(known && (stripes & stripeBit(stripeCode_)))) throwCode(CliError::BadStripeSize);
     checkOldOptions();

@@ -30,7 +30,7 @@ void LogicalDisk::startVerify() {
     std::ostream& out = console().out();
     out << "Sending start verify message to " << pathText() << " ... " << std::flush;
     uint32_t initialized = 1;
-    if (modelCode() != 3 && api_get_unit_initialized(id_, &initialized) != 0) {
+    if (family().isNewerSeries() && api_get_unit_initialized(id_, &initialized) != 0) {
         out << "Failed.\n";
         throwLibraryError();
     }
