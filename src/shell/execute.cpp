@@ -3,6 +3,7 @@
 // path's object, the focus command or an older flat command.
 #include "errors/vx_exception.h"
 #include "registry/controller_mgr.h"
+#include "shell/console/console.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
@@ -26,7 +27,7 @@ private:
 int Shell::executeLine(std::istringstream& line) {
     std::string first;
     line >> first;
-    if (first == "help" || first == "?") {
+    if (Console::isHelpWord(first)) {
         help_->printHelp(line, isInteractive() ? "focus" : "all");
         return 1;
     }

@@ -57,20 +57,22 @@ const Attribute kAttributes[] = {
 int BBU::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BbuCommandSyntax);
-    if (action == "enable") {
-        enable(words);
-    } else if (action == "disable") {
-        disable(words);
-    } else if (action == "show") {
-        show(words);
-    } else if (action == "test") {
-        test(words);
-    } else if (action == "?" || action == "help") {
-        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
-        console().help().helpBbu("all");
-    } else {
-        throwCode(CliError::BadBbuCommand);
+    using Handler = void (BBU::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"enable", &BBU::enable},
+        {"disable", &BBU::disable},
+        {"show", &BBU::show},
+        {"test", &BBU::test},
+    };
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
     }
+    if (!Console::isHelpWord(action)) throwCode(CliError::BadBbuCommand);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
+    console().help().helpBbu("all");
     return 0;
 }
 
@@ -78,7 +80,7 @@ void BBU::show(std::istringstream& words) {
     if (!isPresent(true)) {
         std::string word;
         words >> word;
-        if (word != "?" && word != "help") throwCode(CliError::NoBbu);
+        if (!Console::isHelpWord(word)) throwCode(CliError::NoBbu);
         console().help().helpBbu("show");
     }
     if (!Console::wordsLeft(words)) {
@@ -96,7 +98,7 @@ void BBU::show(std::istringstream& words) {
 
 void BBU::showAttribute(const std::string& word) {
     std::ostream& out = console().out();
-    if (word == "?" || word == "help") {
+    if (Console::isHelpWord(word)) {
         console().help().helpBbu("show");
         return;
     }
@@ -122,7 +124,7 @@ bool BBU::askYesNo(const std::string& question) {
 void BBU::enable(std::istringstream& words) {
     std::string word;
     if (words >> word) {
-        if (word != "?" && word != "help") throwCode(CliError::BbuCommandSyntax);
+        if (!Console::isHelpWord(word)) throwCode(CliError::BbuCommandSyntax);
         if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpBbu("enable");
         return;
@@ -136,7 +138,7 @@ void BBU::enable(std::istringstream& words) {
 void BBU::disable(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
-        if (word == "?" || word == "help") {
+        if (Console::isHelpWord(word)) {
             if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
             console().help().helpBbu("disable");
             return;
@@ -160,7 +162,7 @@ void BBU::disable(std::istringstream& words) {
 void BBU::test(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
-        if (word == "?" || word == "help") {
+        if (Console::isHelpWord(word)) {
             if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
             console().help().helpBbu("test");
             return;

@@ -97,34 +97,35 @@ Enclosure* Controller::findEnclosure(const std::string& name) const {
 int Controller::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::ControllerCommandSyntax);
-    if (action == "help" || action == "?") {
+    using Handler = void (*)(Controller&, std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", [](Controller& c, std::istringstream& w) { c.show(w); }},
+        {"remove", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
+        {"export", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
+        {"deleteunit", [](Controller& c, std::istringstream& w) { c.deleteUnitCommand(w); }},
+        {"createunit", [](Controller& c, std::istringstream& w) { c.createUnitLegacy(w); }},
+        {"flush", [](Controller& c, std::istringstream& w) { c.flush(w); }},
+        {"start", [](Controller& c, std::istringstream& w) { c.mediaScanAction(true, w); }},
+        {"stop", [](Controller& c, std::istringstream& w) { c.mediaScanAction(false, w); }},
+        {"commit", [](Controller& c, std::istringstream&) { c.commit(); }},
+        {"shutdown", [](Controller& c, std::istringstream&) { c.commit(); }},
+        {"rescan", [](Controller& c, std::istringstream& w) { c.rescanCommand(w); }},
+        {"add", [](Controller& c, std::istringstream& w) { c.addCommand(w); }},
+        {"update", [](Controller& c, std::istringstream& w) { c.updateFirmware(w, true); }},
+        {"set", [](Controller& c, std::istringstream& w) { c.setCommand(w); }},
+        // Words of other objects' commands that a controller does not take.
+        {"get", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
+        {"del", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
+    };
+    if (Console::isHelpWord(action)) {
         console().help().helpController("all");
-    } else if (action == "show") {
-        show(words);
-    } else if (action == "remove" || action == "export") {
-        removeCommand(words);
-    } else if (action == "deleteunit") {
-        deleteUnitCommand(words);
-    } else if (action == "createunit") {
-        createUnitLegacy(words);
-    } else if (action == "flush") {
-        flush(words);
-    } else if (action == "start" || action == "stop") {
-        mediaScanAction(action == "start", words);
-    } else if (action == "commit" || action == "shutdown") {
-        commit();
-    } else if (action == "rescan") {
-        rescanCommand(words);
-    } else if (action == "add") {
-        addCommand(words);
-    } else if (action == "update") {
-        updateFirmware(words, true);
-    } else if (action == "set") {
-        setCommand(words);
-    } else if (action == "get" || action == "del") {
-        throwCode(CliError::BadControllerOperation);
-    } else {
-        throwCode(CliError::BadControllerCommand);
+        return 0;
     }
-    return 0;
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            handler(*this, words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadControllerCommand);
 }

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool isHelp(const std::string& word) {
-    return word == "help" || word == "?";
-}
-
 // The schedule kind a word of add names, or null for a unit word.
 const char* scheduleTaskOf(const std::string& word) {
     for (const char* task : {"rebuild", "verify", "selftest"})
@@ -60,7 +56,7 @@ void Controller::addCommand(std::istringstream& words) {
     std::vector<std::string> all;
     for (std::string word; words >> word;) all.push_back(word);
     if (all.empty()) throwCode(CliError::ControllerCommandSyntax);
-    if (isHelp(all.front())) {
+    if (Console::isHelpWord(all.front())) {
         console().help().helpController("add");
         return;
     }
@@ -71,7 +67,7 @@ void Controller::addCommand(std::istringstream& words) {
             std::string value = word.substr(word.find('=') + 1);
             addScheduleSlot(value, task, true);
             scheduled = true;
-        } else if (isHelp(word)) {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpController("add");
             return;
         } else if (word.find("type=") != std::string::npos) {
@@ -90,7 +86,7 @@ void Controller::addCommand(std::istringstream& words) {
 void Controller::createUnitLegacy(std::istringstream& words) {
     std::string type, unitWords;
     for (std::string word; words >> word;) {
-        if (isHelp(word)) {
+        if (Console::isHelpWord(word)) {
             console().help().helpCreateUnit();
             return;
         }

@@ -13,13 +13,13 @@ void Controller::mediaScanAction(bool start, std::istringstream& words) {
     std::vector<std::string> list;
     for (std::string word; words >> word;) {
         // A mistyped word stops the command before anything is sent.
-        if (word.find("mediascan") == std::string::npos && word != "?" && word != "help")
+        if (word.find("mediascan") == std::string::npos && !Console::isHelpWord(word))
             throwCode(CliError::BadControllerCommandValue);
         list.push_back(word);
     }
     if (list.empty()) throwCode(CliError::ControllerCommandSyntax);
     for (const std::string& word : list) {
-        if (word == "?" || word == "help")
+        if (Console::isHelpWord(word))
             console().help().helpController(start ? "start" : "stop");
         else
             mediaScan(start);

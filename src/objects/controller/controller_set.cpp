@@ -94,7 +94,7 @@ void Controller::setCommand(std::istringstream& words) {
         case Setting::Refused: throwCode(CliError::BadControllerOperation);
         }
     }
-    if (setting == "?" || setting == "help") {
+    if (Console::isHelpWord(setting)) {
         console().help().helpController("set");
         return;
     }

@@ -34,7 +34,7 @@ void Controller::show(std::istringstream& words) {
         for (std::string attribute; list >> attribute;) printAttribute(attribute, true);
         return;
     }
-    if (word == "help" || word == "?") {
+    if (Console::isHelpWord(word)) {
         if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpControllerShow("all");
         return;

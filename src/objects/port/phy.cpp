@@ -70,7 +70,7 @@ Phy::Phy(Controller* controller, std::string name, int number, uint64_t id)
 int Phy::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BadPhyCommand);
-    if (action == "help" || action == "?")
+    if (Console::isHelpWord(action))
         console().help().helpPhy("all");
     else if (action == "show")
         showCommand(words);
@@ -87,7 +87,7 @@ void Phy::showCommand(std::istringstream& words) {
     if (word.empty() || word == "all") {
         if (!last) throwCode(CliError::BadPhyShow);
         printRow(true);
-    } else if (word == "help" || word == "?") {
+    } else if (Console::isHelpWord(word)) {
         if (!last) throwCode(CliError::BadHelpArgument);
         console().help().helpPhy("show");
     } else {
@@ -101,7 +101,7 @@ void Phy::setCommand(std::istringstream& words) {
     do {
         if (word.find("link=") != std::string::npos)
             setLinkSpeed(word.substr(word.find('=') + 1));
-        else if (word == "help" || word == "?")
+        else if (Console::isHelpWord(word))
             console().help().helpPhy("set");
         else
             throwCode(CliError::BadPhyCommand);

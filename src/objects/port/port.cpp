@@ -19,17 +19,24 @@ Port::Port(Controller* controller, std::string name, int number, uint64_t id)
 int Port::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::PortCommandSyntax);
-    if (action == "help" || action == "?")
+    using Handler = void (Port::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", &Port::showCommand},
+        {"export", &Port::removeCommand},
+        {"remove", &Port::removeCommand},
+        {"set", &Port::setCommand},
+    };
+    if (Console::isHelpWord(action)) {
         console().help().helpPort("all");
-    else if (action == "show")
-        showCommand(words);
-    else if (action == "export" || action == "remove")
-        removeCommand(words);
-    else if (action == "set")
-        setCommand(words);
-    else
-        throwCode(CliError::BadPortCommand);
-    return 0;
+        return 0;
+    }
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadPortCommand);
 }
 
 void Port::setCommand(std::istringstream& words) {
@@ -40,7 +47,7 @@ void Port::setCommand(std::istringstream& words) {
     } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
         // Clearing the drive statistics arrives with the performance monitor.
         throwCode(CliError::BadControllerPortCommand);
-    } else if (word == "help" || word == "?") {
+    } else if (Console::isHelpWord(word)) {
         console().help().helpPort("set");
     } else {
         throwCode(CliError::BadPortSet);
@@ -68,7 +75,7 @@ void Port::removeCommand(std::istringstream& words) {
     for (std::string word; words >> word;) {
         if (word == "quiet" || word == "q") {
             quiet = true;
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpPort("remove");
             return;
         } else {

@@ -68,7 +68,7 @@ void Port::showCommand(std::istringstream& words) {
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         return;
     }
-    if (word == "help" || word == "?") {
+    if (Console::isHelpWord(word)) {
         if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpPort("show");
         return;

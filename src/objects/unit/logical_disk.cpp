@@ -26,7 +26,7 @@ int LogicalDisk::command(std::istringstream& words) {
         {"set", &LogicalDisk::setCommand},         {"start", &LogicalDisk::startCommand},
         {"stop", &LogicalDisk::stopCommand},
     };
-    if (action == "help" || action == "?") {
+    if (Console::isHelpWord(action)) {
         console().help().helpUnit("all");
         return 0;
     }
@@ -45,7 +45,7 @@ void LogicalDisk::flushCommand(std::istringstream& words) {
     std::string word;
     if (!(words >> word)) {
         flush();
-    } else if (word == "help" || word == "?") {
+    } else if (Console::isHelpWord(word)) {
         console().help().helpUnitBlock("flush");
     } else {
         throwCode(CliError::BadUnitFlush);

@@ -36,7 +36,7 @@ void LogicalDisk::startRebuildWords(const std::vector<std::string>& words) {
             parseDiskList(word.substr(word.find('=') + 1), drives_);
         } else if (word == "ignoreecc") {
             ignoreEcc = true;
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpUnitBlock("start", "rebuild");
             return;
         } else {

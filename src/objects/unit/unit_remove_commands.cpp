@@ -29,7 +29,7 @@ RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed,
             options.exportOnly = true;
         } else if (word == "quiet" || word == "q") {
             options.quiet = true;
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             options.help = true;
             break;
         } else {
@@ -61,7 +61,7 @@ void LogicalDisk::migrateCommand(std::istringstream& words) {
     for (std::string word; words >> word;) {
         if (word.find("type=") != std::string::npos) {
             type = word.substr(word.find('=') + 1);
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             return console().help().helpUnitBlock("migrate");
         } else {
             rest += (rest.empty() ? "" : " ") + word;

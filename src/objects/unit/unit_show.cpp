@@ -75,7 +75,7 @@ void LogicalDisk::showCommand(std::istringstream& words) {
         printTable(true);
         return;
     }
-    if (word == "?" || word == "help") {
+    if (Console::isHelpWord(word)) {
         if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpUnit("show");
         return;

@@ -25,7 +25,7 @@ TaskLine readTaskLine(std::istringstream& words, const std::vector<std::string>&
     TaskLine line;
     if (!Console::wordsLeft(words)) throwCode(code);
     for (std::string word; words >> word;) {
-        if (word == "help" || word == "?") {
+        if (Console::isHelpWord(word)) {
             line.help = true;
             break;
         }

@@ -121,6 +121,10 @@ void Console::blankOut(std::string& text, char c) {
         if (ch == c) ch = ' ';
 }
 
+bool Console::isHelpWord(const std::string& word) {
+    return word == "help" || word == "?";
+}
+
 bool Console::wordsLeft(std::istringstream& words) {
     return !(words >> std::ws).eof();
 }

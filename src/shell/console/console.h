@@ -54,6 +54,9 @@ public:
     // Replaces every `c` in `text` by a blank.
     static void blankOut(std::string& text, char c);
 
+    // True for the words that ask for help instead of a command: "help", "?".
+    static bool isHelpWord(const std::string& word);
+
     // True when words remain in `words` after blanks.
     static bool wordsLeft(std::istringstream& words);
 
