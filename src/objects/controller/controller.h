@@ -10,6 +10,7 @@
 #include <string>
 
 #include "objects/controller/family.h"
+#include "objects/unit/setting_modes.h"
 #include "shell/console/object.h"
 
 class BBU;
@@ -103,8 +104,8 @@ public:
     // --- Unit creation, diagnostics and firmware, and the newer policies.
     virtual void createUnitLegacy(std::istringstream& words);
     // Builds a prototype of the class `type` names ("raid5") and creates
-    // the unit; `syntax` "old" reads the createunit words, "new" those of add.
-    virtual void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax);
+    // the unit from the words of `syntax`.
+    virtual void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax);
     // One schedule slot of "add rebuild=...", "verify=..." or "selftest=...".
     virtual void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd);
     // Lower-cases `text` in place; its length.

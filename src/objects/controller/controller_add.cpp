@@ -33,8 +33,8 @@ const TypeWord kTypeWords[] = {
 
 // Builds the prototype of `type` and lets it create the unit; the prototype
 // goes when the command ends, whether it succeeded or not.
-void createUnit(Controller& controller, std::istringstream& words, const std::string& type,
-                const std::string& syntax, bool oldSeries) {
+void createUnit(Controller& controller, std::istringstream& words, const std::string& type, CreateSyntax syntax,
+                bool oldSeries) {
     auto known = std::find_if(std::begin(kTypeWords), std::end(kTypeWords), [&](const TypeWord& t) {
         return type == t.word && (t.oldSeries || !oldSeries);
     });
@@ -80,7 +80,7 @@ void Controller::addCommand(std::istringstream& words) {
     if (scheduled && type.empty() && unitWords.empty()) return;
     if (type.empty()) throwCode(CliError::BadAddArgument);
     std::istringstream stream(unitWords);
-    addUnit(stream, type, "new");
+    addUnit(stream, type, CreateSyntax::Add);
 }
 
 void Controller::createUnitLegacy(std::istringstream& words) {
@@ -97,7 +97,7 @@ void Controller::createUnitLegacy(std::istringstream& words) {
     }
     if (type.empty()) throwCode(CliError::BadMaintArgument);
     std::istringstream stream(unitWords);
-    addUnit(stream, type, "old");
+    addUnit(stream, type, CreateSyntax::Createunit);
 }
 
 // A generation that keeps no schedules refuses the slot like any other
@@ -117,10 +117,10 @@ int Controller::toLowerCase(std::string& text) const {
     return static_cast<int>(text.size());
 }
 
-void ControllerAlto::addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) {
+void ControllerAlto::addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) {
     createUnit(*this, words, type, syntax, true);
 }
 
-void ControllerOsprey::addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) {
+void ControllerOsprey::addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) {
     createUnit(*this, words, type, syntax, false);
 }

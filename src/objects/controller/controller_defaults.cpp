@@ -56,7 +56,7 @@ std::string Controller::getVerifyRateText() {
     throwCode(CliError::BadControllerOperation);
 }
 
-void Controller::addUnit(std::istringstream&, const std::string&, const std::string&) {
+void Controller::addUnit(std::istringstream&, const std::string&, CreateSyntax) {
     throwCode(CliError::BadControllerOperation);
 }
 

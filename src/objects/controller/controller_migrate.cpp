@@ -52,7 +52,7 @@ void splitMirror(LogicalDisk& source, LogicalDisk& destination, std::ostream& ou
         out << ", u" << static_cast<int>(number);
     }
     out << "].\n";
-    source.setWriteCache(destination.writeCache_, "quiet_no_message");
+    source.setWriteCache(destination.writeCache_, SetMode::Silent);
     source.setAutoVerify(destination.autoVerify_);
 }
 

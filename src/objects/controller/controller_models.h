@@ -14,7 +14,7 @@ public:
     std::string getAvMode() override { return "Not Supported"; }
     std::string getLbaReorder() override { return "Not Supported"; }
     std::string getVerifyRateText() override { return "-"; }
-    void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) override;
+    void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
     void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
 };
 
@@ -33,7 +33,7 @@ public:
     void showForceHaltTimer(std::istringstream& words) override;
     void showForcePeerRead(std::istringstream& words) override;
     void showPciReset(std::istringstream& words) override;
-    void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) override;
+    void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
 
 protected:
     ControllerOsprey(std::string name, int number, uint64_t handle, Family family);

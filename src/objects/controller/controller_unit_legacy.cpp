@@ -24,7 +24,7 @@ void Controller::verifyUnitLegacy(const std::string& unit, std::istringstream& w
 }
 
 void Controller::setUnitWriteCache(const std::string& unit, bool on) {
-    unitNamed(*this, unit).setWriteCache(on, "quiet");
+    unitNamed(*this, unit).setWriteCache(on, SetMode::Quiet);
 }
 
 void Controller::setUnitAutoVerify(const std::string& unit, bool on) {

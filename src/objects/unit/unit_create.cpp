@@ -21,8 +21,8 @@ std::vector<uint64_t> requestedVolumes(const std::vector<uint64_t>& sizes) {
 
 }  // namespace
 
-int LogicalDisk::create(std::istringstream& words, const std::string& syntax) {
-    if (syntax == "old")
+int LogicalDisk::create(std::istringstream& words, CreateSyntax syntax) {
+    if (syntax == CreateSyntax::Createunit)
         parseLegacyCreateWords(words);
     else
         parseAddWords(words);

@@ -59,12 +59,11 @@ void setQueuingPolicy(LogicalDisk& unit, const std::string& value) {
                  [&] { applyQueuing(unit, value); });
 }
 
-void setDurasafePolicy(LogicalDisk& unit, const std::string& value, const std::string& mode) {
+void setDurasafePolicy(LogicalDisk& unit, const std::string& value, SetMode mode) {
     static const char* const kProfiles[] = {"protect", "perform", "balance", "protection", "performance"};
     if (std::find(std::begin(kProfiles), std::end(kProfiles), value) == std::end(kProfiles))
         throwCode(CliError::BadUnitSetDurasafe);
-    bool quiet = mode == "q" || mode == "quiet" || mode == "quiet_no_message";
-    if ((value == "perform" || value == "performance") && !quiet) {
+    if ((value == "perform" || value == "performance") && mode == SetMode::Confirm) {
         std::string warning = "Warning: Unit " + unit.pathText() + " durasafe policy is set to Performance" +
                               " which may cause data loss in the event of power failure.";
         if (!console().confirm(warning)) return;

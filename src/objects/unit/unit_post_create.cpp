@@ -54,7 +54,7 @@ void LogicalDisk::applyNewUnitSettings() {
             out << "Warning: New unit " << unitPath << " durasafe policy is set to Performance which "
                 << "may\ncause data loss in the event of power failure.\n";
     }
-    if (resyncRequest_ != 0 && resyncRequest_ != 1) setQuickResync(*this, resyncRequest_, "quiet");
+    if (resyncRequest_ != 0 && resyncRequest_ != 1) setQuickResync(*this, resyncRequest_, SetMode::Quiet);
     if (model.atLeastTenorB()) {
         if (noQueuing_)
             out << "Setting Command Queuing policy for unit " << pathText() << " to [" << "off" << "] ... ";
@@ -83,7 +83,7 @@ void LogicalDisk::applyNewUnitSettings() {
                 << "  to change the write cache policy when the BBU is ready." << "\n";
         } else {
             out << "Setting write cache = " << v << " for the new unit ..." << std::flush;
-            setWriteCache(wantWriteCache, "quiet_no_message");
+            setWriteCache(wantWriteCache, SetMode::Silent);
             out << " Done." << "\n";
             writeCache_ = wantWriteCache;
             if (writeCache_) {

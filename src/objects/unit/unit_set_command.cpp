@@ -19,13 +19,13 @@ struct SetWords {
     size_t next = 0;
 
     bool more() const { return next < words.size(); }
-    // The next word as the mode of a setting: "q" or "quiet", else `code`;
-    // `none` when no word follows.
-    std::string takeMode(CliError code, const std::string& none) {
-        if (!more()) return none;
+    // The next word as the mode of a setting: "q" or "quiet" for Quiet,
+    // else `code`; Confirm when no word follows.
+    SetMode takeMode(CliError code) {
+        if (!more()) return SetMode::Confirm;
         const std::string& mode = words[next++];
         if (mode != "q" && mode != "quiet") throwCode(code);
-        return mode;
+        return SetMode::Quiet;
     }
 };
 
@@ -38,7 +38,7 @@ struct SetKeyword {
 };
 
 void setWriteCacheWord(LogicalDisk& unit, const std::string& value, SetWords& rest) {
-    std::string mode = rest.takeMode(CliError::BadUnitSetCache, "confirm");
+    SetMode mode = rest.takeMode(CliError::BadUnitSetCache);
     if (value != "on" && value != "off") throwCode(CliError::BadUnitSetCache);
     try {
         unit.setWriteCache(value == "on", mode);
@@ -49,7 +49,7 @@ void setWriteCacheWord(LogicalDisk& unit, const std::string& value, SetWords& re
 }
 
 void setQuickResyncWord(LogicalDisk& unit, const std::string& value, SetWords& rest) {
-    std::string mode = rest.takeMode(CliError::BadUnitSet, "");
+    SetMode mode = rest.takeMode(CliError::BadUnitSet);
     static const std::pair<const char*, int> kRequests[] = {{"all", 2}, {"rebuild", 3}, {"disable", 4}};
     for (const auto& [word, request] : kRequests)
         if (value == word) return setQuickResync(unit, request, mode);
@@ -76,7 +76,7 @@ const SetKeyword kSetKeywords[] = {
     {"qpolicy=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setQueuingPolicy(u, v); }},
     {"durasafe=", true,
      [](LogicalDisk& u, const std::string& v, SetWords& rest) {
-         setDurasafePolicy(u, v, rest.takeMode(CliError::BadUnitSetCache, "confirm"));
+         setDurasafePolicy(u, v, rest.takeMode(CliError::BadUnitSetCache));
      }},
     {"identify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setIdentify(u, v); }},
     {"quickresync=", false, setQuickResyncWord},

@@ -11,20 +11,12 @@
 #include "objects/unit/unit_settings.h"
 #include "shell/console/console.h"
 
-namespace {
-
-bool isQuiet(const std::string& mode) {
-    return mode == "q" || mode == "quiet" || mode == "quiet_no_message";
-}
-
-}  // namespace
-
-int LogicalDisk::setWriteCache(bool on, const std::string& mode) {
+int LogicalDisk::setWriteCache(bool on, SetMode mode) {
     std::ostream& out = console().out();
-    bool messages = mode != "quiet_no_message";
+    bool messages = mode != SetMode::Silent;
     // Without a battery the cache's contents die with the power: ask first.
     bool noBattery = controller_->bbu() == nullptr || !controller_->bbu()->isPresent(true);
-    if (on && family().isNewerSeries() && noBattery && !isQuiet(mode)) {
+    if (on && family().isNewerSeries() && noBattery && mode == SetMode::Confirm) {
         std::string warning = "You do not have a battery backup unit installed, enabling write cache on\n" +
                               pathText() + " may cause loss of data in the event of power failure.";
         if (!console().confirm(warning)) return 0;
