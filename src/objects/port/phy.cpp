@@ -6,23 +6,12 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "objects/code_text.h"
 #include "objects/controller/controller.h"
 #include "shell/console/console.h"
 #include "shell/help/help.h"
 
 namespace {
-
-struct CodeText {
-    uint32_t code;
-    const char* text;
-};
-
-template <size_t N>
-const char* textOf(const CodeText (&table)[N], uint32_t code, const char* otherwise) {
-    for (const CodeText& c : table)
-        if (c.code == code) return c.text;
-    return otherwise;
-}
 
 const CodeText kDeviceTypes[] = {{1, "SATA"}, {2, "SAS"}, {3, "ENCL"}, {4, "ENCL-ERR"}};
 const CodeText kSupportedSpeeds[] = {{1, "1.5"}, {2, "3.0"}, {3, "1.5-3.0"}};

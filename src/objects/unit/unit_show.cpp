@@ -5,6 +5,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/api_config.h"
+#include "objects/code_text.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_names.h"
@@ -18,34 +19,22 @@ const char* onOffUnknown(uint32_t value) {
     return value == 1 ? "on" : value == 0 ? "off" : "unknown";
 }
 
-// The text of a policy value; the last entry is the text of any other value.
-struct ValueText {
-    uint32_t value;
-    const char* text;
-};
-
-template <size_t N>
-const char* textOf(const ValueText (&table)[N], uint32_t value) {
-    for (size_t i = 0; i + 1 < N; ++i)
-        if (table[i].value == value) return table[i].text;
-    return table[N - 1].text;
-}
-
-const ValueText kReadCache[] = {{0, " Read Cache = off\n"},
-                                {1, " Read Cache = Basic\n"},
-                                {2, " Read Cache = Intelligent\n"},
-                                {0, " Read Cache state = unknown\n"}};
-const ValueText kWriteCache[] = {
+// The texts of policy values; the last row is the text of any other value.
+const CodeText kReadCache[] = {{0, " Read Cache = off\n"},
+                               {1, " Read Cache = Basic\n"},
+                               {2, " Read Cache = Intelligent\n"},
+                               {0, " Read Cache state = unknown\n"}};
+const CodeText kWriteCache[] = {
     {0, " Write Cache = off\n"}, {1, " Write Cache = on\n"}, {0, " Write Cache state = unknown\n"}};
-const ValueText kWriteDpo[] = {{0, " Write DPO policy setting = ignore\n"},
-                               {1, " Write DPO policy setting = force\n"},
-                               {2, " Write DPO policy setting = honor\n"},
-                               {0, " Write DPO policy setting = unknown\n"}};
-const ValueText kQuickResync[] = {{0, " Quick Resync setting = disable\n"},
-                                  {1, " Quick Resync setting = rebuild\n"},
-                                  {3, " Quick Resync setting = all\n"},
-                                  {0, " Quick Resync setting = unknown\n"}};
-const ValueText kDurasafe[] = {{0, "protection"}, {1, "balance"}, {2, "performance"}, {0, "unknown"}};
+const CodeText kWriteDpo[] = {{0, " Write DPO policy setting = ignore\n"},
+                              {1, " Write DPO policy setting = force\n"},
+                              {2, " Write DPO policy setting = honor\n"},
+                              {0, " Write DPO policy setting = unknown\n"}};
+const CodeText kQuickResync[] = {{0, " Quick Resync setting = disable\n"},
+                                 {1, " Quick Resync setting = rebuild\n"},
+                                 {3, " Quick Resync setting = all\n"},
+                                 {0, " Quick Resync setting = unknown\n"}};
+const CodeText kDurasafe[] = {{0, "protection"}, {1, "balance"}, {2, "performance"}, {0, "unknown"}};
 
 // What "rebuildstatus" and "verifystatus" look for.
 struct TaskWords {
@@ -201,14 +190,14 @@ void LogicalDisk::showAttribute(const std::string& word) {
              if (!u.featureLevelAbove36()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_read_cache_policy(u.id_, &policy) != 0) throwLibraryError();
-             o << p << textOf(kReadCache, policy);
+             o << p << textOrLast(kReadCache, policy);
          }},
         {"writedpo",
          [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
              if (!u.featureLevelAbove35()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_write_dpo_policy(u.id_, &policy) != 0) throwLibraryError();
-             o << p << textOf(kWriteDpo, policy);
+             o << p << textOrLast(kWriteDpo, policy);
          }},
     };
     static const char* const kCacheWords[] = {"cache", "wrcache"};
@@ -223,7 +212,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
         if (word == cacheWord) {
             uint32_t on = 0;
             if (api_get_unit_write_cache(id_, &on) != 0) throwLibraryError();
-            out << path << textOf(kWriteCache, on);
+            out << path << textOrLast(kWriteCache, on);
             return;
         }
     for (const char* resyncWord : kResyncWords)
@@ -231,8 +220,9 @@ void LogicalDisk::showAttribute(const std::string& word) {
             uint32_t policy = 0;
             if (!featureLevelAbove35() || api_get_resync_policy(id_, &policy) != 0) throwCode(CliError::Unsupported);
             // A unit in the middle of a migration has no resync of its own.
-            out << path << (policy == 0 && typeCode_ == 32 ? " Quick Resync setting = N/A\n"
-                                                            : textOf(kQuickResync, policy));
+            out << path
+                << (policy == 0 && typeCode_ == 32 ? " Quick Resync setting = N/A\n"
+                                                   : textOrLast(kQuickResync, policy));
             return;
         }
     out << "'" << word << "' is not a valid unit parameter of the show command.\n";
@@ -243,7 +233,7 @@ void LogicalDisk::showDurasafe() {
         if (!family().atLeastTenorB()) throwCode(CliError::BadUnitShowDurasafe);
         uint32_t policy = 0;
         if (api_get_durasafe_policy(id_, &policy) != 0) throwLibraryError();
-        o << Console::padText(textOf(kDurasafe, policy), 12) << "\n";
+        o << Console::padText(textOrLast(kDurasafe, policy), 12) << "\n";
     });
 }
 
