@@ -31,10 +31,7 @@ template <typename T>
 int value(uint64_t id, bool battery, uint16_t param, size_t size, T* out) {
     uint32_t word = 0;
     if (require(id, battery, word) != 0) return -1;
-    uint64_t v = 0;
-    if (getNumber(id, kNewer, kBbu, param, size, v) != 0) return -1;
-    if (out) *out = static_cast<T>(v);
-    return 0;
+    return getNumberAs(id, kNewer, kBbu, param, size, out);
 }
 
 template <size_t N>

@@ -28,10 +28,7 @@ template <typename T>
 int value(uint64_t drive, unsigned families, uint16_t param, size_t size, T* out) {
     uint16_t table = 0;
     if (portOf(drive, table) != 0) return -1;
-    uint64_t v = 0;
-    if (getNumber(drive, families, table, param, size, v) != 0) return -1;
-    if (out) *out = static_cast<T>(v);
-    return 0;
+    return getNumberAs(drive, families, table, param, size, out);
 }
 
 // Drive texts lose their surrounding blanks.

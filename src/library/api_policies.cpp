@@ -10,10 +10,7 @@ constexpr uint16_t kSettings = 0x0403;
 
 template <typename T>
 int get(uint64_t id, uint16_t table, uint16_t param, size_t size, T* out) {
-    uint64_t value = 0;
-    if (getNumber(id, kNewer, table, param, size, value) != 0) return -1;
-    if (out) *out = static_cast<T>(value);
-    return 0;
+    return getNumberAs(id, kNewer, table, param, size, out);
 }
 
 int set(uint64_t id, uint16_t table, uint16_t param, size_t size, uint64_t value) {
