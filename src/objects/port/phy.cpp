@@ -59,15 +59,22 @@ Phy::Phy(Controller* controller, std::string name, int number, uint64_t id)
 int Phy::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BadPhyCommand);
-    if (Console::isHelpWord(action))
+    using Handler = void (Phy::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", &Phy::showCommand},
+        {"set", &Phy::setCommand},
+    };
+    if (Console::isHelpWord(action)) {
         console().help().helpPhy("all");
-    else if (action == "show")
-        showCommand(words);
-    else if (action == "set")
-        setCommand(words);
-    else
-        throwCode(CliError::BadPhyCommand);
-    return 0;
+        return 0;
+    }
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadPhyCommand);
 }
 
 void Phy::showCommand(std::istringstream& words) {
