@@ -3,7 +3,7 @@
 #include "errors/message_catalog.h"
 #include "library/api.h"
 
-VX_Exception::VX_Exception(int code) : text_(MessageCatalog::instance().errorLine(code)) {}
+VX_Exception::VX_Exception(CliError code) : text_(MessageCatalog::instance().errorLine(code)) {}
 
 VX_Exception::VX_Exception(const char* text) {
     if (text == nullptr)
@@ -14,7 +14,7 @@ VX_Exception::VX_Exception(const char* text) {
         text_ = text;
 }
 
-void throwCode(int code) {
+void throwCode(CliError code) {
     throw VX_Exception(code);
 }
 

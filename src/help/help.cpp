@@ -155,7 +155,8 @@ void Help::printHelp(std::istringstream& words, const std::string& defaultTopic)
     }
     do {
         const Topic* topic = std::ranges::find(kTopics, word, &Topic::word);
-        if (topic == std::ranges::end(kTopics) || (topic->oldStyleOnly && newStyle_)) throwCode(13);
+        if (topic == std::ranges::end(kTopics) || (topic->oldStyleOnly && newStyle_))
+            throwCode(CliError::BadHelpArgument);
 
         std::string sub;
         switch (topic->takes) {

@@ -26,7 +26,7 @@ void printBlock(const Lines& lines) {
 
 void printSubTopic(const TopicTable& table, std::string_view word) {
     auto entry = std::ranges::find(table, word, &SubTopic::word);
-    if (entry == table.end()) throwCode(13);
+    if (entry == table.end()) throwCode(CliError::BadHelpArgument);
     for (const Lines* block : entry->blocks) printBlock(*block);
 }
 

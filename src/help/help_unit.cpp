@@ -144,6 +144,6 @@ void Help::helpUnitBlock(const std::string& block, const std::string& task) {
     auto entry = std::ranges::find_if(kTaskBlocks, [&](const TaskBlock& b) {
         return b.command == block && b.task == task;
     });
-    if (entry == std::ranges::end(kTaskBlocks)) throwCode(13);
+    if (entry == std::ranges::end(kTaskBlocks)) throwCode(CliError::BadHelpArgument);
     printBlock(*entry->lines);
 }

@@ -18,7 +18,7 @@ constexpr uint16_t kDrives = 0x0002;
 int portOf(uint64_t drive, uint16_t& table) {
     uint8_t port = ids::byteOf(drive, 2);
     if (ids::byteOf(drive, 0) != ids::kPort || port >= 128) {
-        return last_error::refuse(10);
+        return last_error::refuse(ApiError::BadDriveId);
     }
     table = static_cast<uint16_t>(0x0200 + port);
     return 0;
@@ -28,10 +28,7 @@ template <typename T>
 int value(uint64_t drive, unsigned families, uint16_t param, size_t size, T* out) {
     uint16_t table = 0;
     if (portOf(drive, table) != 0) return -1;
-    uint64_t v = 0;
-    if (getNumber(drive, families, table, param, size, v) != 0) return -1;
-    if (out) *out = static_cast<T>(v);
-    return 0;
+    return getNumberAs(drive, families, table, param, size, out);
 }
 
 // Drive texts lose their surrounding blanks.

@@ -89,12 +89,12 @@ const ControllerEntry* controllerEntry(uint8_t index) {
             if (enumerateControllers() != 0) return nullptr;
         }
         if (t.entries.empty()) {
-            last_error::refuse(1);
+            last_error::refuse(ApiError::NoController);
             return nullptr;
         }
     }
     if (index >= t.entries.size()) {
-        last_error::refuse(8);
+        last_error::refuse(ApiError::BadControllerId);
         return nullptr;
     }
     return &t.entries[index];
@@ -110,7 +110,7 @@ int dispatchFamily(uint64_t id, unsigned families) {
     if (!entry) return -1;
     last_error::startRequest();
     int family = entry->family;
-    if (family < 0 || family > 9 || !(families & (1u << family))) return last_error::api(2);
+    if (family < 0 || family > 9 || !(families & (1u << family))) return last_error::api(ApiError::NotSupported);
     return family;
 }
 

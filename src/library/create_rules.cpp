@@ -37,21 +37,21 @@ const Grouping kGroupings[] = {
 
 }  // namespace
 
-uint32_t checkDriveCount(int type, size_t count) {
+ApiError checkDriveCount(int type, size_t count) {
     for (const CountRule& r : kCounts) {
         if (r.type != type) continue;
         bool ok = count >= r.least && count <= r.most && (!r.even || count % 2 == 0);
-        return ok ? 0 : 26;
+        return ok ? ApiError::None : ApiError::BadDriveCount;
     }
-    return 33;
+    return ApiError::BadConfiguration;
 }
 
-uint32_t checkStripe(int type, int stripe) {
+ApiError checkStripe(int type, int stripe) {
     switch (type) {
-    case kTypeRaid6: return stripe == 7 || stripe == 9 ? 0 : 27;
-    case kTypeRaid0: case kTypeRaid5: case kTypeRaid10: case kTypeRaid50:
-        return stripe == 5 || stripe == 7 || stripe == 9 ? 0 : 27;
-    default: return 0;
+    case kTypeRaid6: return stripe == 7 || stripe == 9 ? ApiError::None : ApiError::BadStripeSize;
+    case kTypeRaid0: case kTypeRaid5: case kTypeRaid10:
+    case kTypeRaid50: return stripe == 5 || stripe == 7 || stripe == 9 ? ApiError::None : ApiError::BadStripeSize;
+    default: return ApiError::None;
     }
 }
 

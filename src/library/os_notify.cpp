@@ -44,7 +44,7 @@ int act(Action action, Device& device, int controller, uint8_t unit) {
     case Action::CacheValueOn: platform().setWriteCacheValue(controller, unit, 1); return 0;
     case Action::CacheValueOff: platform().setWriteCacheValue(controller, unit, 0); return 0;
     case Action::RemoveDisk:
-        if (platform().removeDiskNodes(controller, unit) != 0) return last_error::refuse(69);
+        if (platform().removeDiskNodes(controller, unit) != 0) return last_error::refuse(ApiError::DeviceNodeNotRemoved);
         return 0;
     }
     return 0;
@@ -59,7 +59,7 @@ void setRescanPause(unsigned milliseconds) {
 // The system's disks are addressed by the controller's place in the
 // platform's device list and by the unit number as target.
 int notifyOs(Device& device, uint8_t index, uint8_t unit, int mode) {
-    if (mode < 0 || mode > kNotifyRescan) return last_error::refuse(21);
+    if (mode < 0 || mode > kNotifyRescan) return last_error::refuse(ApiError::OsNotNotified);
     const ControllerEntry* entry = controllerEntry(index);
     if (!entry) return -1;
     int result = act(kActions[mode], device, entry->deviceIndex, unit);

@@ -84,7 +84,7 @@ bool allocate(std::vector<uint8_t>& buffer, size_t size) {
 
 int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, size_t dataLength) {
     last_error::startRequest();
-    if (request < kRequestNone || request > kRequestCommit) return last_error::api(5);
+    if (request < kRequestNone || request > kRequestCommit) return last_error::api(ApiError::BadDriverControlCode);
     bool passThrough = request == kRequestPassThrough;
     size_t packetSize = passThrough && packet ? packetSizeOf(packet) : 0;
     size_t dataOffset = kHeaderSize + packetSize;
@@ -95,11 +95,12 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
     uint32_t timeout = 60;
     if (passThrough) {
         uint32_t bits = 0;
-        if (!packet || !dataBitsOf(packet, data != nullptr, bits, timeout)) return last_error::api(6);
+        if (!packet || !dataBitsOf(packet, data != nullptr, bits, timeout))
+            return last_error::api(ApiError::BadFirmwareOpcode);
         control |= bits;
     }
     std::vector<uint8_t> storage;
-    if (!allocate(storage, size)) return last_error::api(7);
+    if (!allocate(storage, size)) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
     fillHeader(buffer, "<Vexor>", timeout, control);
     if (passThrough) {
@@ -132,7 +133,7 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
 int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
     last_error::startRequest();
     std::vector<uint8_t> storage;
-    if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(7);
+    if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
     fillHeader(buffer, "Vexor  ", 10, 0);
     if (data && dataLength) buffer.copyIn(kOldDataOffset, data, dataLength);

@@ -4,6 +4,7 @@
 #include "errors/vx_exception.h"
 #include "library/command_reads.h"
 #include "registry/controller_mgr.h"
+#include "console/console.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
@@ -27,7 +28,7 @@ private:
 int Shell::executeLine(std::istringstream& line) {
     std::string first;
     line >> first;
-    if (first == "help" || first == "?") {
+    if (Console::isHelpWord(first)) {
         help().printHelp(line, isInteractive() ? "focus" : "all");
         return 1;
     }

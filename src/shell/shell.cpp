@@ -50,7 +50,7 @@ Shell::Shell(std::istream& in, std::ostream& out, std::ostream& err) : Console(i
         // The command log lives until the process ends.
         CommandLog::install(std::make_unique<CommandLog>("CLI", logPath_, logEnabled_));
     } catch (const std::bad_alloc&) {
-        throwCode(21);
+        throwCode(CliError::ObjectNotCreated);
     }
     hostName_ = learnHostName(err_);
     focusPath_ = "//" + hostName(false);
@@ -74,6 +74,6 @@ std::unique_ptr<ControllerMgr> Shell::buildRegistry() const {
     try {
         return std::make_unique<ControllerMgr>();
     } catch (const std::bad_alloc&) {
-        throwCode(21);
+        throwCode(CliError::ObjectNotCreated);
     }
 }

@@ -16,7 +16,7 @@ class ControllerMgr;
 class Shell : public Object, public Console {
 public:
     // Reads the settings, creates the help printer and the command log and
-    // learns the host name. Throws code 21 when a part cannot be created.
+    // learns the host name. Throws ObjectNotCreated when a part cannot be created.
     Shell(std::istream& in = std::cin, std::ostream& out = std::cout,
           std::ostream& err = std::cerr);
     ~Shell() override;

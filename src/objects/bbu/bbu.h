@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "objects/controller/family.h"
 #include "console/object.h"
 
 class Controller;
@@ -43,7 +44,8 @@ public:
     std::string pcbText();
 
 protected:
-    int modelCode() const;
+    // The family of the controller this belongs to.
+    Family family() const;
     void show(std::istringstream& words);
     void showAttribute(const std::string& word);
     void enable(std::istringstream& words);

@@ -14,7 +14,7 @@ namespace {
 // "u0:2:5" names u0, u2 and u5; "u" and "u:" name none.
 void addUnitNames(const std::string& word, std::set<std::string>& names) {
     if (word.empty() || word[0] != 'u' || word.find_first_not_of("0123456789:", 1) != std::string::npos)
-        throwCode(16);
+        throwCode(CliError::BadMaintArgument);
     size_t start = 1;
     int count = 0;
     while (start <= word.size() && count < 128) {
@@ -36,7 +36,7 @@ void Controller::flush(std::istringstream& words) {
     // Each unit's failure is reported and the others are still flushed.
     auto flushOne = [&](LogicalDisk* unit) {
         try {
-            if (!unit) throwCode(6);
+            if (!unit) throwCode(CliError::NoSuchUnit);
             unit->flush();
         } catch (const VX_Exception& e) {
             out << e.messageLine();

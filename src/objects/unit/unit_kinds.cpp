@@ -59,15 +59,15 @@ int LogicalDiskRaid6::parityCount() {
 // --- The spare holds no data of its own.
 
 int LogicalDiskSpare::stripeCode(bool) {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 bool LogicalDiskSpare::getWriteCache(bool) {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 void LogicalDiskSpare::showDurasafe() {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 // --- Loading.
@@ -132,7 +132,7 @@ LogicalDiskMigrator::LogicalDiskMigrator(Controller* controller, std::string nam
         uint8_t subunit = 0;
         if (api_split_unit_id(half, nullptr, nullptr, &subunit, nullptr, nullptr) != 0) throwLibraryError();
         Factory factory = factoryOf(kHalfClasses, type);
-        if (!factory) throwCode(18);
+        if (!factory) throwCode(CliError::BadUnitConfiguration);
         *slots[i] = factory(controller, kPrefixes[i] + std::to_string(subunit), subunit, half);
     }
     redundant_ = destination_ && destination_->redundant();

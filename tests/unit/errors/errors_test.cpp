@@ -49,7 +49,7 @@ TEST(PrintAll, ListsEveryCodeInOrder) {
 }
 
 TEST(VxException, TextsFromCodesAndFromTexts) {
-    EXPECT_EQ("Error: (CLI:003) Specified controller does not exist.", VX_Exception(3).text());
+    EXPECT_EQ("Error: (CLI:003) Specified controller does not exist.", VX_Exception(CliError::NoSuchController).text());
     EXPECT_EQ("Invalid Error Message.", VX_Exception(static_cast<const char*>(nullptr)).text());
     EXPECT_EQ("An Unknown Error Occurred.", VX_Exception("").text());
     EXPECT_EQ("Failed to open input command file\n",
@@ -58,7 +58,7 @@ TEST(VxException, TextsFromCodesAndFromTexts) {
 
 TEST(ThrowCode, ThrowsTheErrorLine) {
     try {
-        throwCode(54);
+        throwCode(CliError::NoRemoteServices);
         FAIL();
     } catch (const VX_Exception& e) {
         EXPECT_EQ("Error: (CLI:054) Remote services are not supported with this software.", e.text());
