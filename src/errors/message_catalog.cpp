@@ -1,3 +1,4 @@
+// The shell's numbered error texts and the "Error: (CLI:NNN)" line built from them.
 #include "errors/message_catalog.h"
 
 #include <cstdio>

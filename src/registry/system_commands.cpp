@@ -1,3 +1,4 @@
+// The commands addressed to the host as a whole.
 #include "registry/system_commands.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The older flat command syntax: info, maint, alarms and sched with bare names.
 #include "shell/legacy.h"
 
 #include <set>

@@ -1,3 +1,4 @@
+// Names of the drive status byte, drive type code and unit status byte in drive tables.
 #include "objects/port/drive_status.h"
 
 #include <cstddef>
