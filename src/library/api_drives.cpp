@@ -95,7 +95,13 @@ int api_get_drive_ports(uint64_t drive, uint32_t* ports) { return value(drive, k
 int api_get_drive_connections(uint64_t drive, uint32_t* count) { return value(drive, kNewer, 26, 1, count); }
 int api_get_drive_reallocated_sectors(uint64_t drive, uint32_t* sectors) { return value(drive, kNewer, 19, 2, sectors); }
 int api_get_drive_power_on_hours(uint64_t drive, uint32_t* hours) { return value(drive, kNewer, 20, 2, hours); }
-int api_get_drive_temperature(uint64_t drive, uint32_t* celsius) { return value(drive, kNewer, 22, 2, celsius); }
+// The temperature is a signed 16-bit value; -1 is a drive that reports none.
+int api_get_drive_temperature(uint64_t drive, int32_t* celsius) {
+    uint16_t raw = 0;
+    if (value(drive, kNewer, 22, 2, &raw) != 0) return -1;
+    if (celsius) *celsius = static_cast<int16_t>(raw);
+    return 0;
+}
 int api_get_drive_spindle_speed(uint64_t drive, uint32_t* rpm) { return value(drive, kNewer, 33, 2, rpm); }
 int api_get_drive_wwn(uint64_t drive, uint64_t* wwn) { return value(drive, kTenorB, 27, 8, wwn); }
 int api_get_drive_queuing_supported(uint64_t drive, uint32_t* on) { return value(drive, kNewer, 15, 1, on); }

@@ -115,7 +115,7 @@ int dispatchFamily(uint64_t id, unsigned families) {
     return family;
 }
 
-Device::Device(const std::string& path) {
+Device::Device(const std::string& path) : path_(path) {
     openError_ = platform().openDevice(path, handle_);
     open_ = openError_ == 0;
 }

@@ -41,9 +41,11 @@ public:
 
     bool ok() const { return open_; }
     DeviceHandle handle() const { return handle_; }
+    const std::string& path() const { return path_; }
     uint32_t openError() const { return openError_; }
 
 private:
+    std::string path_;
     DeviceHandle handle_ = 0;
     bool open_ = false;
     uint32_t openError_ = 0;

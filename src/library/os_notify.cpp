@@ -7,6 +7,7 @@
 #include "library/ids.h"
 #include "library/last_error.h"
 #include "library/parameters.h"
+#include "library/request_cache.h"
 #include "library/transport.h"
 #include "platform/driver_interface.h"
 #include "platform/platform.h"
@@ -37,6 +38,19 @@ int rescan(Device& device) {
     return result;
 }
 
+int act(Action action, Device& device, int controller, uint8_t unit) {
+    switch (action) {
+    case Action::Rescan: return rescan(device);
+    case Action::DeleteCacheValue: platform().deleteWriteCacheValue(controller, unit); return 0;
+    case Action::CacheValueOn: platform().setWriteCacheValue(controller, unit, 1); return 0;
+    case Action::CacheValueOff: platform().setWriteCacheValue(controller, unit, 0); return 0;
+    case Action::RemoveDisk:
+        if (platform().removeDiskNodes(controller, unit) != 0) return last_error::refuse(69);
+        return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void setRescanPause(unsigned milliseconds) {
@@ -49,17 +63,11 @@ int notifyOs(Device& device, uint8_t index, uint8_t unit, int mode) {
     if (mode < 0 || mode > kNotifyRescan) return last_error::refuse(21);
     const ControllerEntry* entry = controllerEntry(index);
     if (!entry) return -1;
-    int controller = entry->deviceIndex;
-    switch (kActions[mode]) {
-    case Action::Rescan: return rescan(device);
-    case Action::DeleteCacheValue: platform().deleteWriteCacheValue(controller, unit); return 0;
-    case Action::CacheValueOn: platform().setWriteCacheValue(controller, unit, 1); return 0;
-    case Action::CacheValueOff: platform().setWriteCacheValue(controller, unit, 0); return 0;
-    case Action::RemoveDisk:
-        if (platform().removeDiskNodes(controller, unit) != 0) return last_error::refuse(69);
-        return 0;
-    }
-    return 0;
+    int result = act(kActions[mode], device, entry->deviceIndex, unit);
+    // The disks the host sees, and after a rescan what the controller
+    // reports, may differ from what this command read so far.
+    forgetCommandReads();
+    return result;
 }
 
 int notifyOs(uint64_t id, uint8_t unit, int mode) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/last_error.h"
+#include "library/request_cache.h"
 #include "platform/bytes.h"
 #include "platform/driver_interface.h"
 
@@ -122,7 +123,7 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
     if (data && dataLength) buffer.copyIn(dataOffset, data, dataLength);
 
     int result = 0;
-    uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, storage.data(), storage.size());
+    uint32_t error = deviceRequest(device, storage.data(), storage.size());
     if (error != 0) result = last_error::os(error, Series::Newer);
 
     uint32_t code = buffer.u32(offsetof(MiniportHeader, returnCode));
@@ -151,7 +152,7 @@ int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
     if (data && dataLength) buffer.copyIn(kOldDataOffset, data, dataLength);
     buffer.copyIn(kOldPacketOffset, packet, kOldPacketSize);
 
-    uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, storage.data(), storage.size());
+    uint32_t error = deviceRequest(device, storage.data(), storage.size());
     if (error != 0) return last_error::os(error, Series::Oldest);
     uint8_t status = buffer.u8(kOldPacketOffset + offsetof(CommandBlock, status));
     if (status != 0) return last_error::driver(status, Series::Oldest);

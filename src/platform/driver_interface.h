@@ -125,6 +125,19 @@ enum DriverRequest : uint32_t {
     kRequestCommit = 0x109,
 };
 
+// The control codes of the requests other than the pass-through.
+enum DriverControl : uint32_t {
+    kControlNone = 0x00000000,
+    kControlDriverInfo = 0x00000001,
+    kControlLastEvent = 0xE0000001,
+    kControlFirstEvent = 0xE0000002,
+    kControlPreviousEvent = 0xE0000003,
+    kControlNextEvent = 0xE0000004,
+    kControlLock = 0xD0000000,
+    kControlRelease = 0xD0000001,
+    kControlCommit = 0xFFFF0002,
+};
+
 inline constexpr uint32_t kControlPassThrough = 0xF0000000;
 inline constexpr uint32_t kControlDataBits = 0xE000;
 inline constexpr uint32_t kControlOpcodeZero = 0x1000;

@@ -2,6 +2,7 @@
 // everything else gets a fresh controller registry and is dispatched to a
 // path's object, the focus command or an older flat command.
 #include "errors/vx_exception.h"
+#include "library/command_reads.h"
 #include "registry/controller_mgr.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
@@ -33,6 +34,9 @@ int Shell::executeLine(std::istringstream& line) {
     if (first.empty() || first == "#") return 1;
     if (first == "quit" || first == "exit" || first == "q") return 0;
 
+    // What this command reads it reads once; the next command asks the
+    // controllers again.
+    CommandReads reads;
     RegistryScope scope(controllerMgr_, buildRegistry());
     ControllerMgr& registry = *controllerMgr_;
     if (isLegacyCommand(first)) {

@@ -11,9 +11,9 @@
 
 namespace {
 
-// "u0:2:5" names u0, u2 and u5.
+// "u0:2:5" names u0, u2 and u5; "u" and "u:" name none.
 void addUnitNames(const std::string& word, std::set<std::string>& names) {
-    if (word.size() < 2 || word[0] != 'u' || word.find_first_not_of("0123456789:", 1) != std::string::npos)
+    if (word.empty() || word[0] != 'u' || word.find_first_not_of("0123456789:", 1) != std::string::npos)
         throwCode(16);
     size_t start = 1;
     int count = 0;
@@ -42,9 +42,12 @@ void Controller::flush(std::istringstream& words) {
             out << e.messageLine();
         }
     };
+    // Selection words that name no unit select nothing: only a command
+    // without words flushes every unit.
     std::set<std::string> selection;
-    for (std::string word; words >> word;) addUnitNames(word, selection);
-    if (selection.empty()) {
+    bool selecting = false;
+    for (std::string word; words >> word; selecting = true) addUnitNames(word, selection);
+    if (!selecting) {
         for (const auto& [name, unit] : units_)
             if (unit->typeCode() != 13) flushOne(unit.get());
         return;

@@ -10,6 +10,7 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
+#include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_kinds.h"
 #include "console/console.h"
@@ -63,8 +64,7 @@ void migrate(Controller& controller, LogicalDisk& source, LogicalDisk& destinati
     api_id_list drives{};
     for (int port : ports) {
         if (drives.count == std::size(drives.ids)) throwCode(144);
-        if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &drives.ids[drives.count++]) != 0)
-            throwLibraryError();
+        drives.ids[drives.count++] = portIdOf(controller, port);
     }
     out << "Sending migration message to " << source.pathText() << " ... " << std::flush;
     if (logged_migrate_unit(source.id(), &drives, destination.typeCode(), destination.stripeCode_,

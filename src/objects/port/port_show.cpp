@@ -216,9 +216,9 @@ void Port::showAttribute(const std::string& word) {
          [](Port& p, std::ostream& o) {
              p.requireDrive(6);
              o << p.path_ << " Temperature = " << std::flush;
-             uint32_t celsius = 0;
+             int32_t celsius = 0;
              if (api_get_drive_temperature(p.id_, &celsius) != 0) return printValueError(o);
-             if (static_cast<int32_t>(celsius) == -1)
+             if (celsius == -1)
                  o << "Not available\n";
              else
                  o << celsius << " deg C\n";

@@ -83,14 +83,12 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
     std::vector<int> unusable;
     int kind = 0;  // 1 SATA, 3 SAS, once the first drive fixed it
     for (int port : drives) {
-        // Beyond the largest port number there is no drive (and the number
-        // would not survive being made a port id).
-        if (port > 127) {
+        // A port the controller does not have holds no drive.
+        if (!controller.findPort("p" + std::to_string(port))) {
             unusable.push_back(port);
             continue;
         }
-        uint64_t id = 0;
-        if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &id) != 0) throwLibraryError();
+        uint64_t id = portIdOf(controller, port);
         uint8_t status = 0;
         if (api_get_drive_status(id, &status) != 0) throwLibraryError();
         if (!(status & 0x80)) {
@@ -118,4 +116,11 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
     list.replace(list.size() - 2, 2, "].\n");
     console().out() << "The following drive(s) cannot be used [" << list;
     throwCode(144);
+}
+
+uint64_t portIdOf(Controller& controller, int port) {
+    if (!controller.findPort("p" + std::to_string(port))) throwCode(144);
+    uint64_t id = 0;
+    if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &id) != 0) throwLibraryError();
+    return id;
 }

@@ -54,8 +54,7 @@ int LogicalDisk::startRebuild(bool ignoreEcc) {
     std::string ports;
     for (int port : drives_) {
         if (drives.count == std::size(drives.ids)) throwCode(10);
-        if (api_make_port_id(controller_->index(), static_cast<uint8_t>(port), &drives.ids[drives.count++]) != 0)
-            throwLibraryError();
+        drives.ids[drives.count++] = portIdOf(*controller_, port);
         ports += (ports.empty() ? "" : ", ") + std::to_string(port);
     }
     std::ostream& out = console().out();

@@ -101,6 +101,8 @@ TEST(LabFormat, FirstProblemWithItsPath) {
          "controllers[0].drives[0].serial: must be a string"},
         {controller(R"("family": 8, "drives": [{"port": 0, "capacity": 0}])"),
          "controllers[0].drives[0].capacity: must be a positive integer"},
+        {controller(R"("family": 8, "drives": [{"port": 0, "temperature": 40000}])"),
+         "controllers[0].drives[0].temperature: must be an integer from -32768 to 32767"},
         {controller(R"("family": 8, "drives": [{"port": 0, "interface": "ide"}])"),
          "controllers[0].drives[0].interface: must be \"sata\" or \"sas\""},
         {controller(R"("family": 8, "drives": [{"port": 0, "status": "failed"}])"),

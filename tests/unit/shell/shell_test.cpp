@@ -118,4 +118,23 @@ TEST_F(ShellTest, ExecuteLineResults) {
     EXPECT_EQ(43, codeOf([&] { run("//vm"); }));
 }
 
+// Each command asks the controllers afresh: another program may change them
+// between two commands of one shell.
+TEST_F(ShellTest, EachCommandReadsTheControllersAfresh) {
+    LabJson lab = builtinScenario("default");
+    std::string path = host.folder + "/lab.json";
+    std::ofstream(path) << lab.dump(2);
+    Shell& s = makeShell();
+    auto run = [&](const std::string& words) {
+        out.str("");
+        std::istringstream line(words);
+        s.executeLine(line);
+        return out.str();
+    };
+    EXPECT_EQ("/c0/u0 name = db01                 \n\n", run("/c0/u0 show name"));
+    lab["controllers"][0]["units"][0]["name"] = "payroll";
+    std::ofstream(path) << lab.dump(2);
+    EXPECT_EQ("/c0/u0 name = payroll              \n\n", run("/c0/u0 show name"));
+}
+
 }  // namespace
