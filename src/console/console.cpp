@@ -1,3 +1,4 @@
+// The console conventions: padding, size texts, old-style names, confirmation and paging.
 #include "console/console.h"
 
 #include <cinttypes>

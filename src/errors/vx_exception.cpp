@@ -1,3 +1,4 @@
+// VX_Exception's texts: a shell error line, a given text, or the library's last error.
 #include "errors/vx_exception.h"
 
 #include "errors/message_catalog.h"

@@ -1,3 +1,4 @@
+// Building blocks of the help printers: joining blocks and printing them.
 #include "help/help_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The command log: the installed log, its line format and the appending write.
 #include "library/command_log.h"
 
 #include <cstdio>

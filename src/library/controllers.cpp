@@ -1,3 +1,4 @@
+// The controller table: enumeration, families, family dispatch and the device handle.
 #include "library/controllers.h"
 
 #include <vector>

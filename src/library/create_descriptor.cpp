@@ -1,3 +1,4 @@
+// Building the descriptor a create or migrate command carries, element by element.
 #include "library/create_descriptor.h"
 
 #include "library/create_rules.h"

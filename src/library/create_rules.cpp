@@ -1,3 +1,4 @@
+// The drive-count, stripe and grouping rules a new unit is checked against.
 #include "library/create_rules.h"
 
 #include "platform/unit_descriptor.h"

@@ -1,3 +1,4 @@
+// Reading and decoding a unit's descriptor and finding the element an id names.
 #include "library/descriptor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The checks each drive of a list passes before a create or import uses it.
 #include "library/drive_checks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The host services passed through from the platform to the layers above.
 #include "library/host.h"
 
 #include "platform/platform.h"

@@ -1,3 +1,4 @@
+// The process-wide last-error record and its recorders, one per failing layer.
 #include "library/last_error.h"
 
 #include <cstdio>

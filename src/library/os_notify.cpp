@@ -1,3 +1,4 @@
+// Telling the operating system about new and vanishing unit disks.
 #include "library/os_notify.h"
 
 #include <chrono>

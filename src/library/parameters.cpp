@@ -1,3 +1,4 @@
+// Get- and set-parameter commands of both series, with their parameter blocks.
 #include "library/parameters.h"
 
 #include <cstring>

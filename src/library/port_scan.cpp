@@ -1,3 +1,4 @@
+// Adding a drive by a port scan, auto-detection and importing units from drives.
 #include "library/port_scan.h"
 
 #include "library/api_config.h"

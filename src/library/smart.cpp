@@ -1,3 +1,4 @@
+// The ATA pass-through command block and the SMART data read through it.
 #include "library/smart.h"
 
 #include <algorithm>

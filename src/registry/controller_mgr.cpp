@@ -1,3 +1,4 @@
+// The registry: building the controllers and enclosures for one command, and finding them.
 #include "registry/controller_mgr.h"
 
 #include <iostream>

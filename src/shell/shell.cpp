@@ -1,3 +1,4 @@
+// Creating the Shell: settings, command log, help and the host name.
 #include "shell/shell.h"
 
 #include <cstdlib>

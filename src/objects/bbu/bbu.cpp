@@ -1,3 +1,4 @@
+// The battery backup unit's attributes as texts, its summary and its table.
 #include "objects/bbu/bbu.h"
 
 #include <ostream>

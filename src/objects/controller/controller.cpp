@@ -1,3 +1,4 @@
+// The Controller base: loading its units, ports, phys and BBU, and finding them by name.
 #include "objects/controller/controller.h"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// A phy: what is attached to it, its link speeds and their names.
 #include "objects/port/phy.h"
 
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// Reading the values of the create words: stripe, group, volume sizes and resync requests.
 #include <algorithm>
 #include <cctype>
 

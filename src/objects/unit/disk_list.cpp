@@ -1,3 +1,4 @@
+// Parsing a disk list ("0:1:2", "0-3") and checking the drives it names.
 #include "objects/unit/disk_list.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The LogicalDisk base: construction and its table of unit commands.
 #include "objects/unit/logical_disk.h"
 
 #include "errors/vx_exception.h"

@@ -1,3 +1,4 @@
+// What each unit type does differently from LogicalDisk.
 #include "objects/unit/unit_kinds.h"
 
 #include "errors/vx_exception.h"

@@ -1,3 +1,4 @@
+// The lab's controllers, drives and units read out of its state, with defaults.
 #include "platform/sim/lab_model.h"
 
 #include <cstring>

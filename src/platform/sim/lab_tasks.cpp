@@ -1,3 +1,4 @@
+// Background tasks moved along by the lab's clock: initialize, rebuild, verify, migrate.
 #include "platform/sim/lab_tasks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The lab driver: its controllers as devices, handles, locks and device-control calls.
 #include "platform/sim/sim_driver.h"
 
 #include <cerrno>

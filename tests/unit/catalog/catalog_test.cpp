@@ -1,3 +1,4 @@
+// The library's message catalog: formatting, table sizes, the ring of results and system texts.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The console conventions: padding, size texts, names, word folding, confirmation and paging.
 #include "console/console.h"
 
 #include <gtest/gtest.h>

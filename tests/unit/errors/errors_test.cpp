@@ -1,3 +1,4 @@
+// Shell error lines and the exception texts built from codes and library errors.
 #include <gtest/gtest.h>
 
 #include <cstring>

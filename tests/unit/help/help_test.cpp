@@ -1,3 +1,4 @@
+// The help printers: topics, blocks, and the differences between the styles.
 #include "help/help.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The lab file's format: built-in scenarios, sound documents and the first problem named.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The Shell: host name rules, settings, the focus and what executeLine returns.
 #include <stdlib.h>
 
 #include "library/command_log.h"
