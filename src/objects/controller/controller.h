@@ -173,10 +173,10 @@ protected:
     // The add command: schedule slots, or a new unit (controller_add.cpp).
     void addCommand(std::istringstream& words);
 
-    // The show command and one attribute of it.
+    // The show command and one attribute of it; with `allMode` the word
+    // "all" prints every attribute of the family's `show all`.
     void show(std::istringstream& words);
     void printAttribute(const std::string& word, bool allMode);
-    std::string attributeList() const;
     void showAllUnitStatus();
     void showDriveTable();
     void showIoStats();

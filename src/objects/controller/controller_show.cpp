@@ -15,6 +15,9 @@
 
 namespace {
 
+// The word that asks for every attribute the controller's family lists.
+constexpr const char* kShowAll = "all";
+
 // "n of m" counts of the newest generation.
 std::string ofText(int n, int m) {
     return std::to_string(n) + " of " + std::to_string(m);
@@ -30,8 +33,7 @@ void Controller::show(std::istringstream& words) {
     }
     if (word == "all") {
         if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
-        std::istringstream list(attributeList());
-        for (std::string attribute; list >> attribute;) printAttribute(attribute, true);
+        printAttribute(kShowAll, true);
         return;
     }
     if (Console::isHelpWord(word)) {
@@ -59,22 +61,6 @@ void Controller::show(std::istringstream& words) {
     } while (words >> word);
 }
 
-std::string Controller::attributeList() const {
-    std::string list = "driver model memory firmware bios monitor serial pcb pchip achip";
-    if (family_.isNewerSeries())
-        list += family_.isSoprano()
-                    ? " ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit"
-                    : " numports numdrives numunits";
-    list += " allunitstatus";
-    if (family_.isNewerSeries()) list += family_.isSoprano() ? " spinup stagger" : " exportjbod spinup stagger";
-    if (family_.isTenorA()) list += " ondegrade";
-    if (family_.atLeastTenorB())
-        list += " autocarve carvesize autorebuild rebuildmode rebuildrate verifymode verifyrate ctlbus";
-    list += " unitstatus drivestatus";
-    if (family_.isNewerSeries()) list += " bbustatus";
-    return list;
-}
-
 void Controller::printAttribute(const std::string& word, bool allMode) {
     std::ostream& out = console().out();
     std::string prefix = "/" + name_;
@@ -82,52 +68,55 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
     auto number = [](int n) { return std::to_string(n); };
 
     using Printer = std::function<void()>;
-    const std::pair<const char*, Printer> kAttributes[] = {
-        {"driver", [&] { line(" Driver Version = ", getDriverVersion()); }},
-        {"model", [&] { line(" Model = ", getModelText()); }},
-        {"memory", [&] { line(" Available Memory = ", memoryText()); }},
-        {"firmware", [&] { line(" Firmware Version = ", getFirmwareVersion()); }},
-        {"bios", [&] { line(" Bios Version = ", getBiosVersion()); }},
-        {"monitor", [&] { line(" Boot Loader Version = ", getBootLoaderVersion()); }},
-        {"serial", [&] { line(" Serial Number = ", getSerialNumber()); }},
-        {"pcb", [&] { line(" PCB Version = ", getPcbVersion()); }},
-        {"pchip", [&] { line(" PCHIP Version = ", getPchipVersion()); }},
-        {"achip", [&] { line(" ACHIP Version = ", getAchipVersion()); }},
+    // Each row: the attribute word, how it prints, and the families whose
+    // `show all` lists it (in the table's order).
+    struct Row {
+        const char* word;
+        Printer print;
+        unsigned inShowAll;
+    };
+    const Row kAttributes[] = {
+        {"driver", [&] { line(" Driver Version = ", getDriverVersion()); }, kAllFamilies},
+        {"model", [&] { line(" Model = ", getModelText()); }, kAllFamilies},
+        {"memory", [&] { line(" Available Memory = ", memoryText()); }, kAllFamilies},
+        {"firmware", [&] { line(" Firmware Version = ", getFirmwareVersion()); }, kAllFamilies},
+        {"bios", [&] { line(" Bios Version = ", getBiosVersion()); }, kAllFamilies},
+        {"monitor", [&] { line(" Boot Loader Version = ", getBootLoaderVersion()); }, kAllFamilies},
+        {"serial", [&] { line(" Serial Number = ", getSerialNumber()); }, kAllFamilies},
+        {"pcb", [&] { line(" PCB Version = ", getPcbVersion()); }, kAllFamilies},
+        {"pchip", [&] { line(" PCHIP Version = ", getPchipVersion()); }, kAllFamilies},
+        {"achip", [&] { line(" ACHIP Version = ", getAchipVersion()); }, kAllFamilies},
+        {"ctlrphys", [&] { line(" Controller Phys = ", number(getControllerPhyCount())); }, kNewest},
+        {"connectioncnt", [&] { line(" Connections = ", ofText(getPortCount(), getMaxConnections())); }, kNewest},
+        {"drvcnt", [&] { line(" Drives = ", ofText(getDriveCount(), getMaxDrives())); }, kNewest},
+        {"unitcnt", [&] { line(" Units = ", ofText(getUnitCount(), getMaxUnits())); }, kNewest},
+        {"activedrvcnt", [&] { line(" Active Drives = ", ofText(getActiveDriveCount(), getMaxDrives())); }, kNewest},
+        {"activeunitcnt", [&] { line(" Active Units = ", ofText(getActiveUnitCount(), getMaxActiveUnits())); }, kNewest},
+        {"maxdrivesperunit", [&] { line(" Max Drives Per Unit = ", number(getMaxDrivesPerUnit())); }, kNewest},
         {"numports",
          [&] {
              if (!family_.isSoprano())
                  line(" Number of Ports = ", number(getPortCount()));
              else
                  line(" Connections = ", ofText(getPortCount(), getMaxConnections()));
-         }},
-        {"numunits", [&] { line(" Number of Units = ", number(getUnitCount())); }},
-        {"numdrives", [&] { line(" Number of Drives = ", number(getDriveCount())); }},
-        {"ctlrphys", [&] { line(" Controller Phys = ", number(getControllerPhyCount())); }},
-        {"connectioncnt", [&] { line(" Connections = ", ofText(getPortCount(), getMaxConnections())); }},
-        {"drvcnt", [&] { line(" Drives = ", ofText(getDriveCount(), getMaxDrives())); }},
-        {"activedrvcnt", [&] { line(" Active Drives = ", ofText(getActiveDriveCount(), getMaxDrives())); }},
-        {"unitcnt", [&] { line(" Units = ", ofText(getUnitCount(), getMaxUnits())); }},
-        {"activeunitcnt", [&] { line(" Active Units = ", ofText(getActiveUnitCount(), getMaxActiveUnits())); }},
-        {"maxdrivesperunit", [&] { line(" Max Drives Per Unit = ", number(getMaxDrivesPerUnit())); }},
-        {"autocarve", [&] { line(" Auto-Carving Policy = ", autoCarveText(true)); }},
-        {"carvesize", [&] { line(" Auto-Carving Size = ", getCarveSize(true)); }},
-        {"autorebuild", [&] { line(" Auto-Rebuild Policy = ", getAutoRebuild(true)); }},
-        {"ctlbus", [&] { showBusInfo(); }},
+         }, kNewer & ~kNewest},
+        {"numdrives", [&] { line(" Number of Drives = ", number(getDriveCount())); }, kNewer & ~kNewest},
+        {"numunits", [&] { line(" Number of Units = ", number(getUnitCount())); }, kNewer & ~kNewest},
+        {"allunitstatus", [&] { showAllUnitStatus(); }, kAllFamilies},
         {"exportjbod",
          [&] {
              if (family_.isAlto()) return line(" JBOD Export Policy = ", "Not Supported");
              uint32_t on = 0;
              if (api_get_jbod_export_policy(handle_, &on) != 0) throwLibraryError();
              line(" JBOD Export Policy = ", on ? "on" : "off");
-         }},
-        {"ondegrade", [&] { line(" Cache on Degrade Policy = ", getCacheOnDegrade()); }},
+         }, kNewer & ~kNewest},
         {"spinup",
          [&] {
              if (family_.isAlto()) return line(" Disk Spinup Policy = ", "Not Supported");
              uint32_t count = 0;
              if (api_get_spinups_allowed(handle_, &count) != 0) throwLibraryError();
              line(" Disk Spinup Policy = ", count == 255 ? "Disabled" : number(static_cast<int>(count)));
-         }},
+         }, kNewer},
         {"stagger",
          [&] {
              if (family_.isAlto()) return line(" Spinup Stagger Time Policy (sec) = ", "Not Supported");
@@ -135,43 +124,52 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
              if (api_get_stagger_time(handle_, &seconds) != 0) throwLibraryError();
              bool disabled = seconds == 0 && api_get_spinups_allowed(handle_, &spinups) == 0 && spinups == 255;
              line(" Spinup Stagger Time Policy (sec) = ", disabled ? "N/A" : number(static_cast<int>(seconds)));
-         }},
-        {"ignorefuawrite", [&] { line(" Ignore FUA on Write Policy = ", getIgnoreFuaWrite()); }},
-        {"forcedrivecacheon", [&] { line(" Force Drive Cache On       = ", getForceDriveCacheOn()); }},
-        {"avmode", [&] { line(" AV Mode Policy = ", getAvMode()); }},
-        {"lbareorder", [&] { line(" LBA Reordering state = ", getLbaReorder()); }},
-        {"sata_encl_lim", [&] { line(" SATA Drive Link Speed Control/Limit in Enclosures = ", getSataEnclosureLinkLimit()); }},
-        {"sas_encl_lim", [&] { line(" SAS Drive Link Speed Control/Limit in Enclosures = ", getSasEnclosureLinkLimit()); }},
-        {"rebuildrate", [&] { showTaskRate(true, true, allMode); }},
-        {"rebuildmode", [&] { showTaskRate(true, false, allMode); }},
-        {"verifyrate", [&] { showTaskRate(false, true, allMode); }},
-        {"verifymode", [&] { showTaskRate(false, false, allMode); }},
+         }, kNewer},
+        {"ondegrade", [&] { line(" Cache on Degrade Policy = ", getCacheOnDegrade()); }, kFamily4},
+        {"autocarve", [&] { line(" Auto-Carving Policy = ", autoCarveText(true)); }, kTenorB},
+        {"carvesize", [&] { line(" Auto-Carving Size = ", getCarveSize(true)); }, kTenorB},
+        {"autorebuild", [&] { line(" Auto-Rebuild Policy = ", getAutoRebuild(true)); }, kTenorB},
+        {"rebuildmode", [&] { showTaskRate(true, false, allMode); }, kTenorB},
+        {"rebuildrate", [&] { showTaskRate(true, true, allMode); }, kTenorB},
+        {"verifymode", [&] { showTaskRate(false, false, allMode); }, kTenorB},
+        {"verifyrate", [&] { showTaskRate(false, true, allMode); }, kTenorB},
+        {"ctlbus", [&] { showBusInfo(); }, kTenorB},
         {"unitstatus",
          [&] {
              if (console().outputStyleNew())
                  showUnitTable();
              else
                  printOldUnitList();
-         }},
+         }, kAllFamilies},
         {"drivestatus",
          [&] {
              if (console().outputStyleNew())
                  showDriveTable();
              else
                  printOldPortList();
-         }},
-        {"allunitstatus", [&] { showAllUnitStatus(); }},
-        {"bbustatus", [&] { bbu_->printTable(); }},
-        {"iostat", [&] { showIoStats(); }},
-        {"phy", [&] { showPhyTable(); }},
-        {"diag", [&] { showDiagnostics(); }},
-        {"rebuild", [&] { showRebuildSchedule(); }},
-        {"verify", [&] { showVerifySchedule(); }},
-        {"selftest", [&] { showSelftestSchedule(); }},
-        {"?", [&] { console().help().helpControllerShow("all"); }},
-        {"help", [&] { console().help().helpControllerShow("all"); }},
+         }, kAllFamilies},
+        {"bbustatus", [&] { bbu_->printTable(); }, kNewer},
+        {"ignorefuawrite", [&] { line(" Ignore FUA on Write Policy = ", getIgnoreFuaWrite()); }, 0},
+        {"forcedrivecacheon", [&] { line(" Force Drive Cache On       = ", getForceDriveCacheOn()); }, 0},
+        {"avmode", [&] { line(" AV Mode Policy = ", getAvMode()); }, 0},
+        {"lbareorder", [&] { line(" LBA Reordering state = ", getLbaReorder()); }, 0},
+        {"sata_encl_lim", [&] { line(" SATA Drive Link Speed Control/Limit in Enclosures = ", getSataEnclosureLinkLimit()); }, 0},
+        {"sas_encl_lim", [&] { line(" SAS Drive Link Speed Control/Limit in Enclosures = ", getSasEnclosureLinkLimit()); }, 0},
+        {"iostat", [&] { showIoStats(); }, 0},
+        {"phy", [&] { showPhyTable(); }, 0},
+        {"diag", [&] { showDiagnostics(); }, 0},
+        {"rebuild", [&] { showRebuildSchedule(); }, 0},
+        {"verify", [&] { showVerifySchedule(); }, 0},
+        {"selftest", [&] { showSelftestSchedule(); }, 0},
+        {"?", [&] { console().help().helpControllerShow("all"); }, 0},
+        {"help", [&] { console().help().helpControllerShow("all"); }, 0},
     };
-    for (const auto& [attribute, print] : kAttributes)
+    if (allMode && word == kShowAll) {
+        for (const auto& [attribute, print, inShowAll] : kAttributes)
+            if (family_.in(inShowAll)) print();
+        return;
+    }
+    for (const auto& [attribute, print, inShowAll] : kAttributes)
         if (word == attribute) {
             print();
             return;
