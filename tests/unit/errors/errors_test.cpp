@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "errors/message_catalog.h"
@@ -76,6 +77,28 @@ TEST(ThrowLibraryError, CarriesTheLibrarysComposedMessage) {
     } catch (const VX_Exception& e) {
         EXPECT_EQ(message, e.text());
     }
+}
+
+TEST(ThrowLibraryError, AUnitThatIsNotThereIsNoSuchUnit) {
+    // The library's "No unit", the newer firmware's "Logical unit not
+    // present", the oldest series' packet status of the same code.
+    const std::function<void()> failures[] = {
+        [] { last_error::refuse(0x3F); },
+        [] { last_error::startRequest(); last_error::firmware(0x010A, "(unit 1)", ""); },
+        [] { last_error::startRequest(); last_error::driver(0x0A, last_error::Series::Oldest); },
+    };
+    for (const auto& fail : failures) {
+        fail();
+        EXPECT_TRUE(libraryUnitGone());
+        try {
+            throwLibraryError();
+            FAIL();
+        } catch (const VX_Exception& e) {
+            EXPECT_EQ("Error: (CLI:006) Specified unit does not exist.", e.text());
+        }
+    }
+    last_error::refuse(0x01);
+    EXPECT_FALSE(libraryUnitGone());
 }
 
 }  // namespace

@@ -45,3 +45,24 @@ TEST_F(Maintenance, DeclinedRemovalsKeepTheUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another process deletes a unit after this one listed it: every command on
+// it, the table of the controller too, finds no such unit.
+TEST_F(Maintenance, AUnitDeletedMeanwhileIsNoSuchUnit) {
+    const std::string twoUnits = R"("family": 8, )" + drives(4) +
+                                 R"(, "units": [{"number": 0, "type": "single", "drives": [0]},
+                                               {"number": 1, "type": "single", "drives": [1]}])";
+    Controller& controller = load(twoUnits);
+    LogicalDisk* unit = controller.findUnit("u1");
+    ASSERT_NE(unit, nullptr);
+    tempLab->write(R"({"clock": 1767225600, "controllers": [{"family": 8, )" + drives(4) +
+                   R"(, "units": [{"number": 0, "type": "single", "drives": [0]}]}]})");
+    for (const char* line : {"show", "show status", "set name=x"}) EXPECT_EQ(6, run(*unit, line)) << line;
+    // One attribute of a show reports its failure and lets the others go on.
+    EXPECT_EQ(0, run(*unit, "show name"));
+    EXPECT_EQ("Error: (CLI:006) Specified unit does not exist.\n\n", err.str());
+}
+
+}  // namespace
