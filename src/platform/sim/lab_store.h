@@ -26,6 +26,15 @@ public:
 // folder (the same folder the command log lives in).
 std::string labStatePath();
 
+// The file a lab path stands for: the path itself, or where its symbolic
+// links lead (the file need not exist yet).
+std::string labTargetPath(const std::string& path);
+
+// The largest lab file the lab reads or writes: far beyond any real lab
+// (eight controllers with every drive, unit and a long event queue take
+// well under a megabyte), and a bound on what a reader holds in memory.
+inline constexpr int64_t kMaxLabFileBytes = 16 * 1024 * 1024;
+
 class LabStore {
 public:
     explicit LabStore(std::string path);
@@ -67,6 +76,9 @@ private:
     // Writes `state` atomically and records its stamp; the caller holds the lock.
     void write(const LabJson& state);
     LabError fileError(const std::string& problem) const;
+    static std::string tooLarge();
+    // Gives the new file `fd` the owner and group of the file it replaces.
+    static bool keepOwner(int fd, const struct stat& old, bool hadOld);
 
     std::string path_;
     LabJson state_;
