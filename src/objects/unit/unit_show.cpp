@@ -7,6 +7,7 @@
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
+#include "objects/unit/unit_label.h"
 #include "objects/unit/unit_names.h"
 #include "shell/console/console.h"
 #include "shell/help/help.h"
@@ -144,7 +145,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
              u.showGuarded(" name = ", [&](std::ostream& o) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
-                 o << Console::padText(std::string(name).substr(0, 20), 21) << "\n";
+                 o << Console::padText(printableUnitLabel(std::string(name).substr(0, 20)), 21) << "\n";
              });
          }},
         {"serial",

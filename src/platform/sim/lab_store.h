@@ -22,6 +22,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The latest lab time: 9999-12-31 23:59:59 UTC. The clock, task starts and
+// event times stay at or below it, and so does every advance, so that no
+// sum or difference of times the lab takes can overflow.
+inline constexpr int64_t kMaxClock = 253402300799;
+
+// The largest block count of a drive or of a unit's volumes together: 2^48
+// blocks of 512 bytes (128 PiB), far beyond any drive, and small enough that
+// no product or sum the lab makes of them overflows.
+inline constexpr int64_t kMaxBlocks = int64_t{1} << 48;
+
 // The lab's state file: $VX_SIM_STATE, else vx_sim.json in the common data
 // folder (the same folder the command log lives in).
 std::string labStatePath();

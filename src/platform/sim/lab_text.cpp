@@ -104,3 +104,13 @@ std::string labText(const LabJson& state) {
     // over a text that only a change could have put there.
     return state.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
+
+bool isUtf8(const std::string& text) {
+    // The library's own strict writer is the judge of what it can write.
+    try {
+        (void)LabJson(text).dump();
+        return true;
+    } catch (const nlohmann::json::type_error&) {
+        return false;
+    }
+}

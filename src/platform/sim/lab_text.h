@@ -18,5 +18,8 @@ inline constexpr size_t kMaxLabNesting = 64;
 // and leaves `out` alone. Empty on success.
 std::string parseLabText(const std::string& text, LabJson& out);
 
+// Whether `text` is well-formed UTF-8, which the lab can write as it is.
+bool isUtf8(const std::string& text);
+
 // The document as the lab writes it: two-space indentation, a final line end.
 std::string labText(const LabJson& state);

@@ -10,6 +10,7 @@
 #include "platform/sim/lab_params.h"
 #include "platform/sim/lab_smart.h"
 #include "platform/sim/lab_statistics.h"
+#include "platform/sim/lab_text.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ enum : uint16_t {
     kBbuNotPresent = 0x0382,
     kDeviceNotDetected = 0x0240,
     kOldUnsupportedOpcode = 0x00D2,
+    kInvalidListField = 0x01D0,
 };
 
 // The oldest series' opcode that reads the controller's error log.
@@ -216,6 +218,12 @@ bool SimFirmware::setParameter(ByteView data) {
     std::vector<uint8_t> value(a.size);
     data.copyOut(header, value.data(), value.size());
     const lab::Param& param = *a.param;
+    // A text keeps its closing zero byte within its field, and the lab keeps
+    // only what it can write back: UTF-8.
+    if (param.text) {
+        std::string text(reinterpret_cast<const char*>(value.data()), strnlen(reinterpret_cast<const char*>(value.data()), value.size()));
+        if (text.size() >= value.size() || !isUtf8(text)) return fail(kInvalidListField, where(a));
+    }
     // Through change(), so that tasks have moved at the old rates before a
     // new rate takes effect.
     return change([&](LabJson& fresh) {

@@ -22,7 +22,8 @@ TEST(ErrorLine, FormatsTheCodeInThreeDigits) {
         {151, "Error: (CLI:151) Invalid input for drive coercion factor.\n"
               "       Valid range is [1..50], default: 1 if < 45GB, 5 if >= 45GB."},
         {0, "Error: (CLI:\?\?\?)"},
-        {169, "Error: (CLI:\?\?\?)"},
+        {169, "Error: (CLI:169) Specified unit name holds a control character or is not valid UTF-8."},
+        {170, "Error: (CLI:\?\?\?)"},
         {-5, "Error: (CLI:\?\?\?)"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.line, MessageCatalog::instance().errorLine(c.code));
@@ -46,7 +47,7 @@ TEST(PrintAll, ListsEveryCodeInOrder) {
         std::snprintf(code, sizeof code, "%03d", expected++);
         EXPECT_EQ(code, line.substr(12, 3));
     }
-    EXPECT_EQ(169, expected);
+    EXPECT_EQ(170, expected);
 }
 
 TEST(VxException, TextsFromCodesAndFromTexts) {

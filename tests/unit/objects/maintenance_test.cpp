@@ -66,3 +66,28 @@ TEST_F(Maintenance, AUnitDeletedMeanwhileIsNoSuchUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name is at most 20 bytes of UTF-8 without control characters; what is
+// refused changes nothing, and a control character a lab file already holds
+// shows escaped.
+TEST_F(Maintenance, UnitNamesTheToolSetsAndShows) {
+    Controller& controller = load(R"("family": 8, )" + drives(2) +
+                                  R"(, "units": [{"number": 0, "type": "single", "drives": [0], "name": "a\u001b[2Jb\\"}])");
+    LogicalDisk* unit = controller.findUnit("u0");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(0, run(*unit, "show name"));
+    EXPECT_EQ("/c0/u0 name = a\\x1B[2Jb\\\\          \n", printed());
+    const std::pair<std::string, int> refused[] = {
+        {"set name=bad\x1b[31m", 169}, {"set name=bad\xff", 169}, {"set name=\xc2\x9b", 169},
+        {"set name=twenty-one-characters", 101},
+    };
+    for (const auto& [line, code] : refused) EXPECT_EQ(code, run(*unit, line)) << line;
+    EXPECT_EQ(0, run(*unit, "set name=caf\xc3\xa9-01"));
+    printed();
+    EXPECT_EQ(0, run(*unit, "show name"));
+    EXPECT_EQ("/c0/u0 name = caf\xc3\xa9-01             \n", printed());
+}
+
+}  // namespace
