@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -283,6 +284,33 @@ TEST_F(LabStoreTest, TwoProcessesLoseNoChange) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(400, LabStore(path).state()["counter"]);
+}
+
+// Writers killed at any moment: the file always reads as a sound state, old
+// or new (the counter never goes back), and the next write leaves no
+// temporary file behind.
+TEST_F(LabStoreTest, KilledWritersLeaveOldOrNewStateAndNoTemporaryFile) {
+    put(R"({"counter": 0, "controllers": []})");
+    std::mt19937 moments(20261214);  // fixed, so that a failure repeats
+    int64_t seen = 0;
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LabStore store(path);
+            for (;;) store.modify(bump);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(moments));
+        kill(child, SIGKILL);
+        ASSERT_EQ(child, waitpid(child, nullptr, 0));
+        LabStore reader(path);
+        int64_t counter = reader.state()["counter"];
+        EXPECT_GE(counter, seen) << "round " << round;
+        seen = counter;
+    }
+    EXPECT_TRUE(LabStore(path).modify(bump));
+    EXPECT_EQ(std::vector<std::string>{"vx_sim.json"}, files());
+    EXPECT_EQ(seen + 1, LabStore(path).state()["counter"]);
 }
 
 TEST_F(LabStoreTest, StatePath) {
