@@ -118,7 +118,8 @@ TEST_F(LabStoreTest, OnlyARegularFileOfBoundedSizeIsRead) {
         {fifo, "not a regular file"},
         {big, "larger than 16 MiB"},
     };
-    for (const auto& [file, problem] : cases) {
+    for (const auto& item : cases) {
+        const std::string &file = item.first, &problem = item.second;
         expectLabError("lab state file " + file + ": " + problem, [&] { LabStore(file).state(); });
         expectLabError("lab state file " + file + ": " + problem, [&] { LabStore(file).modify(bump); });
     }
