@@ -1,18 +1,19 @@
 # make         build the tool and its tests
-# make demo    set up, build and run the tool against the built-in lab
+# make demo    set up, build only the two tools and run the tool against the built-in lab
 # make check   set up, build and run every test, also under the sanitizers
 # make bench   run the benchmarks
 BUILD := build
 ASAN := build-asan
 NINJA_QUIET := -- --quiet
 
-# Builds a folder; prints compiler messages and failures only.
+# Builds a folder (or only the targets given second); prints compiler
+# messages and failures only.
 define compile
-	@out=$$(cmake --build $(1) $(NINJA_QUIET) 2>&1) || { echo "$$out"; exit 1; }; \
+	@out=$$(cmake --build $(1) $(foreach t,$(2),--target $(t)) $(NINJA_QUIET) 2>&1) || { echo "$$out"; exit 1; }; \
 	echo "$$out" | grep -v '^ninja: no work to do' || true
 endef
 
-.PHONY: all deps build demo check test asan-test bench clean
+.PHONY: all deps configure build demo check test asan-test bench clean
 
 all: build
 
@@ -28,11 +29,15 @@ define configure
 	fi
 endef
 
-build: deps
+configure: deps
 	$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON)
+
+build: configure
 	$(call compile,$(BUILD))
 
-demo: build
+# Only the two tools: the tests and benchmarks are not needed to try it.
+demo: configure
+	$(call compile,$(BUILD),vx_cli vx_sim)
 	@VX_DATA_DIR=$(CURDIR)/$(BUILD)/demo ./$(BUILD)/src/shell/vx_cli show
 
 test: build

@@ -1,5 +1,6 @@
 // Parameter reads through the whole path: api_* -> transport -> platform ->
-// lab driver and firmware, with an unchanged state file.
+// lab driver and firmware, with an unchanged state file; and the same read
+// repeated inside one command, answered from the command's read memory.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "library/api.h"
+#include "library/command_reads.h"
 #include "platform/sim/lab_store.h"
 #include "platform/sim/sim_driver.h"
 
@@ -45,6 +47,24 @@ void ParameterRead(benchmark::State& state, const char* scenario) {
         static_cast<double>(simDriver().requestCount() - before) / static_cast<double>(state.iterations());
 }
 
+// Inside a command the first read goes to the controller and every
+// repeat is answered from memory: requests/read falls towards 0.
+void RepeatedReadInCommand(benchmark::State& state) {
+    Lab lab("large");
+    CommandReads command;
+    uint64_t controller = 0;
+    api_make_controller_id(0, &controller);
+    uint64_t before = simDriver().requestCount();
+    for (auto _ : state) {
+        uint32_t spinups = 0;
+        if (api_get_spinups_allowed(controller, &spinups) != 0) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(spinups);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["requests/read"] =
+        static_cast<double>(simDriver().requestCount() - before) / static_cast<double>(state.iterations());
+}
+
 void TextRead(benchmark::State& state) {
     Lab lab("default");
     uint64_t controller = 0;
@@ -69,6 +89,7 @@ void Enumeration(benchmark::State& state, const char* scenario) {
 
 BENCHMARK_CAPTURE(ParameterRead, default_lab, "default");
 BENCHMARK_CAPTURE(ParameterRead, large_lab, "large");
+BENCHMARK(RepeatedReadInCommand);
 BENCHMARK(TextRead);
 BENCHMARK_CAPTURE(Enumeration, large_lab, "large");
 

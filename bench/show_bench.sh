@@ -1,7 +1,9 @@
 #!/bin/sh
-# Whole-process figures of `vx_cli show` and `vx_cli /c0 show all` on the
-# large lab and of `vx_cli show` on a one-controller lab: wall time (mean
-# of repeated runs), peak resident memory and device-control calls.
+# Whole-process figures of `vx_cli show`, `/c0 show all`, `/c0/u0 show all`
+# and `/c0/p0 show all` on the large lab and of `vx_cli show` on a
+# one-controller lab: wall time (mean of repeated runs), peak resident
+# memory, device requests (each a firmware round trip on hardware) and,
+# from the lab's request trace, how many of them repeat an earlier one.
 set -e
 build=${1:-build}
 cli=$(realpath "$build/src/shell/vx_cli")
@@ -22,9 +24,11 @@ measure() {  # label lab-file args...
     end=$(date +%s%N)
     ms=$(( (end - start) / runs / 1000000 ))
     kb=$(/usr/bin/time -f %M "$cli" "$@" 2>&1 > /dev/null | tail -n 1)
-    rm -f "$work/count"
-    VX_SIM_COUNT="$work/count" "$cli" "$@" > /dev/null
-    printf '%-36s %5d ms  %6d KB peak  %6d requests\n' "$label" "$ms" "$kb" "$(cat "$work/count")"
+    rm -f "$work/count" "$work/trace"
+    VX_SIM_COUNT="$work/count" VX_SIM_TRACE="$work/trace" "$cli" "$@" > /dev/null
+    repeated=$(( $(wc -l < "$work/trace") - $(sort -u "$work/trace" | wc -l) ))
+    printf '%-36s %5d ms  %6d KB peak  %6d requests  %5d repeated\n' "$label" "$ms" "$kb" \
+        "$(cat "$work/count")" "$repeated"
 }
 
 VX_SIM_STATE="$work/large.json" "$sim" init large > /dev/null
@@ -37,4 +41,6 @@ LAB
 VX_SIM_STATE="$work/one.json" "$sim" init "$work/one-source.json" > /dev/null
 measure "show (large lab)" "$work/large.json" show
 measure "/c0 show all (large lab)" "$work/large.json" /c0 show all
+measure "/c0/u0 show all (large lab)" "$work/large.json" /c0/u0 show all
+measure "/c0/p0 show all (large lab)" "$work/large.json" /c0/p0 show all
 measure "show (one controller)" "$work/one.json" show

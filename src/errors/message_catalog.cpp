@@ -1,3 +1,4 @@
+// The shell's error catalog: each code's error line, and the whole list for help.
 #include "errors/message_catalog.h"
 
 #include <cstdio>
@@ -9,10 +10,10 @@ struct Entry {
     const char* text;
 };
 
-// The texts are the tool's own and fixed; a line end inside a text continues
-// the error line on the next line without any prefix.
 const Entry kTexts[] = {
-#include "errors/message_texts.inc"
+#define CLI_ERROR(code, name, text) {code, text},
+#include "errors/cli_errors.inc"
+#undef CLI_ERROR
 };
 
 }  // namespace
@@ -32,6 +33,10 @@ std::string MessageCatalog::errorLine(int code) const {
     char number[16];
     std::snprintf(number, sizeof number, "%.3d", it->second.code);
     return std::string("Error: (CLI:") + number + ") " + it->second.text;
+}
+
+std::string MessageCatalog::errorLine(CliError code) const {
+    return errorLine(number(code));
 }
 
 void MessageCatalog::printAll(std::ostream& out) const {

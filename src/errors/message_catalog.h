@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "errors/cli_error.h"
+
 struct Message {
     int code;
     std::string text;
@@ -19,6 +21,7 @@ public:
     // "Error: (CLI:002) Syntax Error." for a known code, "Error: (CLI:???)"
     // for any other.
     std::string errorLine(int code) const;
+    std::string errorLine(CliError code) const;
 
     // Every error line in ascending code order, one per line.
     void printAll(std::ostream& out) const;

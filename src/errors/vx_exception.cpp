@@ -1,9 +1,10 @@
+// VX_Exception's texts: a shell error line, a given text, or the library's last error.
 #include "errors/vx_exception.h"
 
 #include "errors/message_catalog.h"
 #include "library/api.h"
 
-VX_Exception::VX_Exception(int code) : text_(MessageCatalog::instance().errorLine(code)) {}
+VX_Exception::VX_Exception(CliError code) : text_(MessageCatalog::instance().errorLine(code)) {}
 
 VX_Exception::VX_Exception(const char* text) {
     if (text == nullptr)
@@ -14,7 +15,7 @@ VX_Exception::VX_Exception(const char* text) {
         text_ = text;
 }
 
-void throwCode(int code) {
+void throwCode(CliError code) {
     throw VX_Exception(code);
 }
 
@@ -39,6 +40,6 @@ bool libraryUnitGone() {
 }
 
 void throwLibraryError() {
-    if (libraryUnitGone()) throwCode(6);
+    if (libraryUnitGone()) throwCode(CliError::NoSuchUnit);
     throw VX_Exception(libraryErrorText());
 }

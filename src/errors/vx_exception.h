@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "errors/cli_error.h"
+
 class VX_Exception {
 public:
-    explicit VX_Exception(int code);
+    explicit VX_Exception(CliError code);
     explicit VX_Exception(const char* text);
     explicit VX_Exception(const std::string& text) : VX_Exception(text.c_str()) {}
     virtual ~VX_Exception() = default;
@@ -24,7 +26,7 @@ private:
 };
 
 // Throws the error line of a shell error code.
-[[noreturn]] void throwCode(int code);
+[[noreturn]] void throwCode(CliError code);
 
 // The management library's composed message of its last failure.
 std::string libraryErrorText();

@@ -13,7 +13,7 @@ constexpr uint32_t kBbuPresent = 1u << 31, kBatteryPresent = 1u << 30, kReady = 
 int statusWord(uint64_t id, uint32_t& word) {
     uint64_t enabled = 0;
     if (getNumber(id, kNewer, kBbu, 64, 1, enabled) != 0) return -1;
-    if (enabled == 0) return last_error::refuse(90);
+    if (enabled == 0) return last_error::refuse(ApiError::BbuDisabled);
     uint64_t value = 0;
     word = getNumber(id, kNewer, kBbu, 2, 4, value) == 0 ? static_cast<uint32_t>(value) : 0;
     return 0;
@@ -22,8 +22,8 @@ int statusWord(uint64_t id, uint32_t& word) {
 // Checks that the BBU (and, when asked, its battery) is there.
 int require(uint64_t id, bool battery, uint32_t& word) {
     if (statusWord(id, word) != 0) return -1;
-    if (!(word & kBbuPresent)) return last_error::refuse(74);
-    if (battery && !(word & kBatteryPresent)) return last_error::refuse(75);
+    if (!(word & kBbuPresent)) return last_error::refuse(ApiError::NoBbu);
+    if (battery && !(word & kBatteryPresent)) return last_error::refuse(ApiError::NoBattery);
     return 0;
 }
 
@@ -31,10 +31,7 @@ template <typename T>
 int value(uint64_t id, bool battery, uint16_t param, size_t size, T* out) {
     uint32_t word = 0;
     if (require(id, battery, word) != 0) return -1;
-    uint64_t v = 0;
-    if (getNumber(id, kNewer, kBbu, param, size, v) != 0) return -1;
-    if (out) *out = static_cast<T>(v);
-    return 0;
+    return getNumberAs(id, kNewer, kBbu, param, size, out);
 }
 
 template <size_t N>

@@ -15,20 +15,12 @@ namespace {
 
 constexpr uint16_t kSettings = 0x0403;
 
-template <typename T>
-int number(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, T* out) {
-    uint64_t value = 0;
-    if (getNumber(id, families, table, param, size, value) != 0) return -1;
-    if (out) *out = static_cast<T>(value);
-    return 0;
-}
-
 // The newest generation keeps its limits in the settings table; the
 // others have as many of everything as they have ports.
 int limit(uint64_t id, uint16_t param, uint32_t* count) {
     int family = 0;
     if (api_get_controller_family(id, &family) != 0) return -1;
-    if (family == 8) return number(id, kAllFamilies, kSettings, param, 2, count);
+    if (family == 8) return getNumberAs(id, kAllFamilies, kSettings, param, 2, count);
     return api_get_port_count(id, count);
 }
 
@@ -56,9 +48,9 @@ int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
 
 }  // namespace
 
-int api_get_port_count(uint64_t id, uint32_t* count) { return number(id, kAllFamilies, kSettings, 3, 1, count); }
+int api_get_port_count(uint64_t id, uint32_t* count) { return getNumberAs(id, kAllFamilies, kSettings, 3, 1, count); }
 int api_get_max_ports(uint64_t id, uint32_t* count) { return api_get_port_count(id, count); }
-int api_get_drive_count(uint64_t id, uint32_t* count) { return number(id, kAllFamilies, 0x0002, 2, 2, count); }
+int api_get_drive_count(uint64_t id, uint32_t* count) { return getNumberAs(id, kAllFamilies, 0x0002, 2, 2, count); }
 int api_get_phy_limit(uint64_t id, uint32_t* count) { return limit(id, 39, count); }
 int api_get_max_phys(uint64_t id, uint32_t* count) { return limit(id, 39, count); }
 int api_get_vport_limit(uint64_t id, uint32_t* count) { return limit(id, 41, count); }
@@ -72,7 +64,7 @@ int api_get_phy_count(uint64_t id, uint32_t* count) {
             uint8_t level[4] = {};
             if (readParameter(device, false, 0x0402, 11, 4, level, sizeof level) != 0) return -1;
             if (ByteView(level, sizeof level).u32(0) <= 35) {
-                return last_error::refuse(2);
+                return last_error::refuse(ApiError::NotSupported);
             }
         }
         uint8_t phys = 0;
@@ -83,7 +75,7 @@ int api_get_phy_count(uint64_t id, uint32_t* count) {
 }
 
 int api_get_controller_bus_info(uint64_t id, uint32_t* flags) {
-    return number(id, kTenorB, kSettings, 26, 4, flags);
+    return getNumberAs(id, kTenorB, kSettings, 26, 4, flags);
 }
 
 // The connected drive ports of every drive the presence map shows.

@@ -114,12 +114,12 @@ int api_get_port_phy(uint64_t port, uint64_t* phy) {
         if (phy) *phy = ids::withByte(ids::withByte(port, 0, ids::kPhy), 2, static_cast<uint8_t>(number));
         return 0;
     }
-    return last_error::refuse(2);
+    return last_error::refuse(ApiError::NotSupported);
 }
 
 int api_get_phy_port(uint64_t phy, uint64_t* port) {
     if (ids::byteOf(phy, 0) != ids::kPhy) {
-        return last_error::refuse(120);
+        return last_error::refuse(ApiError::BadPhyId);
     }
     int family = 0;
     if (api_get_controller_family(phy, &family) != 0) return -1;
@@ -140,7 +140,7 @@ int api_get_phy_port(uint64_t phy, uint64_t* port) {
             if (port) *port = ids::withByte(ids::withByte(phy, 0, ids::kPort), 2, static_cast<uint8_t>(p));
             return 0;
         }
-        return last_error::refuse(120);
+        return last_error::refuse(ApiError::BadPhyId);
     }
-    return last_error::refuse(2);
+    return last_error::refuse(ApiError::NotSupported);
 }

@@ -18,7 +18,7 @@ constexpr uint16_t kDrives = 0x0002;
 int portOf(uint64_t drive, uint16_t& table) {
     uint8_t port = ids::byteOf(drive, 2);
     if (ids::byteOf(drive, 0) != ids::kPort || port >= 128) {
-        return last_error::refuse(10);
+        return last_error::refuse(ApiError::BadDriveId);
     }
     table = static_cast<uint16_t>(0x0200 + port);
     return 0;
@@ -28,10 +28,7 @@ template <typename T>
 int value(uint64_t drive, unsigned families, uint16_t param, size_t size, T* out) {
     uint16_t table = 0;
     if (portOf(drive, table) != 0) return -1;
-    uint64_t v = 0;
-    if (getNumber(drive, families, table, param, size, v) != 0) return -1;
-    if (out) *out = static_cast<T>(v);
-    return 0;
+    return getNumberAs(drive, families, table, param, size, out);
 }
 
 // Drive texts lose their surrounding blanks.
@@ -95,7 +92,13 @@ int api_get_drive_ports(uint64_t drive, uint32_t* ports) { return value(drive, k
 int api_get_drive_connections(uint64_t drive, uint32_t* count) { return value(drive, kNewer, 26, 1, count); }
 int api_get_drive_reallocated_sectors(uint64_t drive, uint32_t* sectors) { return value(drive, kNewer, 19, 2, sectors); }
 int api_get_drive_power_on_hours(uint64_t drive, uint32_t* hours) { return value(drive, kNewer, 20, 2, hours); }
-int api_get_drive_temperature(uint64_t drive, uint32_t* celsius) { return value(drive, kNewer, 22, 2, celsius); }
+// The temperature is a signed 16-bit value; -1 is a drive that reports none.
+int api_get_drive_temperature(uint64_t drive, int32_t* celsius) {
+    uint16_t raw = 0;
+    if (value(drive, kNewer, 22, 2, &raw) != 0) return -1;
+    if (celsius) *celsius = static_cast<int16_t>(raw);
+    return 0;
+}
 int api_get_drive_spindle_speed(uint64_t drive, uint32_t* rpm) { return value(drive, kNewer, 33, 2, rpm); }
 int api_get_drive_wwn(uint64_t drive, uint64_t* wwn) { return value(drive, kTenorB, 27, 8, wwn); }
 int api_get_drive_queuing_supported(uint64_t drive, uint32_t* on) { return value(drive, kNewer, 15, 1, on); }

@@ -42,7 +42,7 @@ int set(uint64_t controller, uint16_t param, uint32_t value) {
 
 int api_enable_event_capture(uint64_t controller, uint32_t events) {
     if (events == 0) {
-        return last_error::refuse(129);
+        return last_error::refuse(ApiError::BadCaptureSize);
     }
     return set(controller, kEvents, events);
 }

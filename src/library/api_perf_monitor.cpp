@@ -20,7 +20,7 @@ constexpr uint16_t kPortData = 0x0009;
 // The statistics table of the port a port id names.
 int statsTable(uint64_t port, uint16_t& table) {
     uint8_t number = ids::byteOf(port, 2);
-    if (ids::byteOf(port, 0) != ids::kPort || number >= 128) return last_error::refuse(11);
+    if (ids::byteOf(port, 0) != ids::kPort || number >= 128) return last_error::refuse(ApiError::BadPortId);
     table = static_cast<uint16_t>(0x0100 + number);
     return 0;
 }
@@ -84,7 +84,7 @@ bool selectorParam(int selector, uint16_t controllerParam, uint16_t& param) {
 int readBlock(uint64_t port, int selector, uint8_t (&block)[kPerfBlockSize]) {
     uint16_t table = 0, param = 0;
     if (statsTable(port, table) != 0) return -1;
-    if (!selectorParam(selector, 3, param)) return last_error::refuse(2);
+    if (!selectorParam(selector, 3, param)) return last_error::refuse(ApiError::NotSupported);
     return getParameter(port, kNewer, table, param, sizeof block, block, sizeof block);
 }
 
@@ -140,13 +140,13 @@ int api_get_drive_latency_stats(uint64_t port, int selector, uint32_t (&histogra
 int api_get_drive_histogram(uint64_t port, int selector, uint8_t* records, size_t size) {
     uint16_t table = 0, param = 0;
     if (statsTable(port, table) != 0) return -1;
-    if (!selectorParam(selector, 5, param)) return last_error::refuse(2);
+    if (!selectorParam(selector, 5, param)) return last_error::refuse(ApiError::NotSupported);
     return withController(port, kNewer, [&](Device& device, int) {
         Config config;
         if (readConfig(device, config) != 0) return -1;
         size_t length = config.records * kLongRecordSize;
         if (length == 0) return 0;
-        if (!records || size < length) return last_error::refuse(116);
+        if (!records || size < length) return last_error::refuse(ApiError::BufferTooSmall);
         return readParameter(device, false, table, param, length, records, length);
     });
 }

@@ -10,7 +10,7 @@ namespace {
 int phyTable(uint64_t phy, uint16_t& table) {
     uint8_t number = ids::byteOf(phy, 2);
     if (ids::byteOf(phy, 0) != ids::kPhy || number >= 128) {
-        return last_error::refuse(120);
+        return last_error::refuse(ApiError::BadPhyId);
     }
     table = static_cast<uint16_t>(0x0080 + number);
     return 0;
@@ -20,10 +20,7 @@ template <typename T>
 int get(uint64_t phy, uint16_t param, size_t size, T* out) {
     uint16_t table = 0;
     if (phyTable(phy, table) != 0) return -1;
-    uint64_t value = 0;
-    if (getNumber(phy, kTenorB, table, param, size, value) != 0) return -1;
-    if (out) *out = static_cast<T>(value);
-    return 0;
+    return getNumberAs(phy, kTenorB, table, param, size, out);
 }
 
 }  // namespace

@@ -10,10 +10,7 @@ constexpr uint16_t kSettings = 0x0403;
 
 template <typename T>
 int get(uint64_t id, uint16_t table, uint16_t param, size_t size, T* out) {
-    uint64_t value = 0;
-    if (getNumber(id, kNewer, table, param, size, value) != 0) return -1;
-    if (out) *out = static_cast<T>(value);
-    return 0;
+    return getNumberAs(id, kNewer, table, param, size, out);
 }
 
 int set(uint64_t id, uint16_t table, uint16_t param, size_t size, uint64_t value) {
@@ -28,13 +25,13 @@ int api_get_spinups_allowed(uint64_t id, uint32_t* count) { return get(id, kSett
 int api_set_spinups_allowed(uint64_t id, uint32_t count) {
     uint32_t ports = 0;
     if (get(id, kSettings, 3, 1, &ports) != 0) return -1;
-    if (count < 1 || count > ports) return last_error::refuse(57);
+    if (count < 1 || count > ports) return last_error::refuse(ApiError::BadSpinups);
     return set(id, kSettings, 7, 1, count);
 }
 
 int api_get_stagger_time(uint64_t id, uint32_t* seconds) { return get(id, kSettings, 8, 1, seconds); }
 int api_set_stagger_time(uint64_t id, uint32_t seconds) {
-    if (seconds > 60) return last_error::refuse(58);
+    if (seconds > 60) return last_error::refuse(ApiError::BadStaggerTime);
     return set(id, kSettings, 8, 1, seconds);
 }
 
@@ -79,7 +76,7 @@ int api_get_coercion_factor(uint64_t id, uint32_t* factor) {
     return 0;
 }
 int api_set_coercion_factor(uint64_t id, uint32_t factor) {
-    if (factor < 1 || factor > 100) return last_error::refuse(122);
+    if (factor < 1 || factor > 100) return last_error::refuse(ApiError::BadArgument);
     return set(id, kSettings, 21, 8, factor * kGigabyte);
 }
 
@@ -89,18 +86,18 @@ int api_set_mode_page_control(uint64_t id, uint32_t value) { return set(id, kSet
 // A selector other than 1 is recorded as a wrong argument, and the second
 // auto export setting is used all the same.
 int api_get_auto_export(uint64_t id, uint32_t selector, uint32_t* value) {
-    if (selector != 1) last_error::refuse(122);
+    if (selector != 1) last_error::refuse(ApiError::BadArgument);
     return get(id, kSettings, selector == 1 ? 54 : 55, 1, value);
 }
 int api_set_auto_export(uint64_t id, uint32_t selector, uint32_t value) {
-    if (selector != 1) last_error::refuse(122);
+    if (selector != 1) last_error::refuse(ApiError::BadArgument);
     return set(id, kSettings, selector == 1 ? 54 : 55, 1, value);
 }
 
 int api_get_force_halt_timer(uint64_t id, uint32_t* seconds) { return get(id, kSettings, 56, 2, seconds); }
 // 0xFFFF is recorded as a wrong argument and written all the same.
 int api_set_force_halt_timer(uint64_t id, uint32_t seconds) {
-    if (seconds == 0xFFFF) last_error::refuse(122);
+    if (seconds == 0xFFFF) last_error::refuse(ApiError::BadArgument);
     return set(id, kSettings, 56, 2, seconds);
 }
 int api_disable_force_halt_timer(uint64_t id) { return set(id, kSettings, 56, 2, 0xFFFF); }

@@ -70,7 +70,7 @@ int api_get_drive_ports(uint64_t drive, uint32_t* ports);
 int api_get_drive_connections(uint64_t drive, uint32_t* connections);
 int api_get_drive_reallocated_sectors(uint64_t drive, uint32_t* sectors);
 int api_get_drive_power_on_hours(uint64_t drive, uint32_t* hours);
-int api_get_drive_temperature(uint64_t drive, uint32_t* celsius);
+int api_get_drive_temperature(uint64_t drive, int32_t* celsius);
 int api_get_drive_spindle_speed(uint64_t drive, uint32_t* rpm);
 int api_get_drive_wwn(uint64_t drive, uint64_t* wwn);
 int api_get_drive_smart_data(uint64_t drive, uint8_t (&data)[512]);

@@ -26,7 +26,7 @@ uint64_t modeFor(uint64_t stored) {
 }
 
 int setRate(uint64_t id, int rate, uint16_t rateParam, uint16_t modeParam) {
-    if (rate < 1 || rate > 5) return last_error::refuse(45);
+    if (rate < 1 || rate > 5) return last_error::refuse(ApiError::BadTaskRate);
     return withController(id, kAllFamilies, [&](Device& device, int family) {
         if (family == 3) {
             const OldRate& pair = kOldRates[rate - 1];
@@ -84,10 +84,7 @@ int getMode(uint64_t id, uint16_t modeParam, int* mode) {
 
 template <typename T>
 int get(uint64_t id, uint16_t table, uint16_t param, size_t size, T* out) {
-    uint64_t value = 0;
-    if (getNumber(id, kNewer, table, param, size, value) != 0) return -1;
-    if (out) *out = static_cast<T>(value);
-    return 0;
+    return getNumberAs(id, kNewer, table, param, size, out);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr uint8_t kVolumeDepth = 0x80;
 int api_get_unit_task_running(uint64_t unit, uint32_t* running) {
     if (ids::byteOf(unit, 0) == ids::kUnit && ids::byteOf(unit, 3) == 1) return flagBit(unit, 0x04, running);
     return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
-        if (m.index == ElementMatch::kNone) return last_error::refuse(34);
+        if (m.index == ElementMatch::kNone) return last_error::refuse(ApiError::NoUnitId);
         if (running) *running = (d.at(m.index).progress & 0x8000) ? 1 : 0;
         return 0;
     });
@@ -71,13 +71,13 @@ int api_get_unit_volume_list(uint64_t unit, api_id_list* list) {
 
 // The volume table holds 20 bytes per volume, the size in blocks first.
 int api_get_unit_volume_sizes(uint64_t volume, uint64_t* blocks) {
-    if (ids::byteOf(volume, 3) != kVolumeDepth) return last_error::refuse(9);
+    if (ids::byteOf(volume, 3) != kVolumeDepth) return last_error::refuse(ApiError::BadUnitId);
     uint16_t table = 0;
     if (!unitTable(volume, table)) return -1;
     uint32_t count = 0;
     if (api_get_unit_volume_count(volume, &count) != 0) return -1;
     uint8_t index = ids::byteOf(volume, 5);
-    if (index >= count) return last_error::refuse(9);
+    if (index >= count) return last_error::refuse(ApiError::BadUnitId);
     std::vector<uint8_t> entries(count * 20);
     if (getParameter(volume, kNewer, table, 25, entries.size(), entries.data(), entries.size()) != 0) return -1;
     uint64_t size = 0;
@@ -91,18 +91,18 @@ int api_get_unit_volume_sizes(uint64_t volume, uint64_t* blocks) {
 int api_get_unit_identify(uint64_t unit, uint32_t* on) {
     if (on) *on = 0;
     if (dispatchFamily(unit, kTenorB) < 0) return -1;
-    return last_error::refuse(2);
+    return last_error::refuse(ApiError::NotSupported);
 }
 
 int api_get_port_identify(uint64_t port, uint32_t* on) {
     if (on) *on = 0;
     if (dispatchFamily(port, kTenorB) < 0) return -1;
-    return last_error::refuse(2);
+    return last_error::refuse(ApiError::NotSupported);
 }
 
 int api_identify_port(uint64_t port, uint32_t) {
     if (dispatchFamily(port, kTenorB) < 0) return -1;
-    return last_error::refuse(2);
+    return last_error::refuse(ApiError::NotSupported);
 }
 
 // The enclosure and slot of a port (port parameters 30 and 31); a port in
@@ -136,21 +136,24 @@ namespace {
 // Whether a member drive may leave its unit: the unit must be redundant and
 // not need the drive to keep its data.
 int memberMayLeave(const UnitDescriptor& d, const ElementMatch& m) {
-    if (m.index == ElementMatch::kNone || m.parent == ElementMatch::kNone) return last_error::refuse(20);
+    if (m.index == ElementMatch::kNone || m.parent == ElementMatch::kNone)
+        return last_error::refuse(ApiError::DriveNotRemoved);
     UnitElement drive = d.at(m.index), parent = d.at(m.parent);
-    if (drive.type != 12 && drive.type != 14) return last_error::refuse(47);
+    if (drive.type != 12 && drive.type != 14) return last_error::refuse(ApiError::PortBusy);
     auto settled = [](uint8_t s) { return s == 255 || s == 247 || s == 251; };
     if (parent.type == 7) {
         UnitElement companion = d.at(m.parent + 1);
         bool companionSettled = companion.type == 48 && settled(companion.status);
-        if (!settled(parent.status) && !companionSettled && drive.status == 255) return last_error::refuse(48);
+        if (!settled(parent.status) && !companionSettled && drive.status == 255)
+            return last_error::refuse(ApiError::RemoveInvalidForUnit);
         return 0;
     }
-    if (parent.type != 1 && parent.type != 2 && parent.type != 5) return last_error::refuse(48);
-    if (parent.status == 191) return last_error::refuse(85);
+    if (parent.type != 1 && parent.type != 2 && parent.type != 5)
+        return last_error::refuse(ApiError::RemoveInvalidForUnit);
+    if (parent.status == 191) return last_error::refuse(ApiError::RemoveDuringRecovery);
     if (settled(parent.status)) return 0;
-    if (drive.status == 251) return last_error::refuse(56);
-    if (drive.status == 255) return last_error::refuse(48);
+    if (drive.status == 251) return last_error::refuse(ApiError::RemoveDuringVerify);
+    if (drive.status == 255) return last_error::refuse(ApiError::RemoveInvalidForUnit);
     return 0;
 }
 
@@ -161,7 +164,7 @@ int memberMayLeave(const UnitDescriptor& d, const ElementMatch& m) {
 int api_remove_drive(uint64_t drive) {
     uint8_t status = 0;
     if (api_get_drive_status(drive, &status) != 0) return -1;
-    if (!(status & 0x80)) return last_error::refuse(46);
+    if (!(status & 0x80)) return last_error::refuse(ApiError::RemovePortEmpty);
     uint64_t unit = 0;
     if (api_get_drive_unit_id(drive, &unit) != 0) return -1;
     uint8_t number = ids::byteOf(unit, 4);
@@ -182,7 +185,7 @@ int api_remove_drive(uint64_t drive) {
 
 // The flush command for the unit (opcode 0x0E, the unit in byte 131).
 int api_flush_unit_cache(uint64_t unit) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     return simpleCommand(unit, 0x0E, {{131, ids::byteOf(unit, 4)}});
 }
 
@@ -204,7 +207,7 @@ int api_commit_controller(uint64_t controller) {
 int api_start_bbu_test(uint64_t controller) {
     uint32_t present = 0;
     if (api_get_bbu_battery_present(controller, &present) != 0) return -1;
-    if (!present) return last_error::refuse(75);
+    if (!present) return last_error::refuse(ApiError::NoBattery);
     return withController(controller, kNewer, [](Device& device, int) {
         uint8_t packet[kPacketSize] = {};
         packet[128] = 0x1E;

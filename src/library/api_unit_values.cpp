@@ -15,8 +15,8 @@ constexpr size_t kNone = ElementMatch::kNone;
 
 // The unit's own table: a unit id naming unit 0..31.
 int unitTable(uint64_t unit, uint16_t& table) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
-    if (ids::byteOf(unit, 4) >= 32) return last_error::refuse(63);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
+    if (ids::byteOf(unit, 4) >= 32) return last_error::refuse(ApiError::NoUnitPresent);
     table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
     return 0;
 }
@@ -27,7 +27,7 @@ int unitNumber(uint64_t unit, unsigned families, uint16_t param, size_t size, ui
     uint16_t table = 0;
     if (unitTable(unit, table) != 0) return -1;
     if (getNumber(unit, families, table, param, size, value) == 0) return 0;
-    return unitNotPresent() ? last_error::api(63) : -1;
+    return unitNotPresent() ? last_error::api(ApiError::NoUnitPresent) : -1;
 }
 
 // Statuses in the order in which a RAID-10 or RAID-50 reports its
@@ -135,7 +135,7 @@ int api_get_unit_percent_complete(uint64_t unit, int* percent) {
     return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
         UnitElement e = d.at(m.index);
         unsigned done = e.progress & kProgressMask;
-        if (e.type == kTypeUnused || done > kProgressWhole) return last_error::api(17);
+        if (e.type == kTypeUnused || done > kProgressWhole) return last_error::api(ApiError::NoPercentComplete);
         if (percent) *percent = static_cast<int>(done * 100 / kProgressWhole);
         return 0;
     });
@@ -154,7 +154,7 @@ int api_get_unit_capacity(uint64_t unit, uint64_t* blocks) {
     return withElement(unit, kAllFamilies, [&](Device& device, int family, const UnitDescriptor& d,
                                                 const ElementMatch& m) {
         UnitElement e = d.at(m.index);
-        if (e.type == kTypeUnused) return last_error::api(22);
+        if (e.type == kTypeUnused) return last_error::api(ApiError::NoUnitCapacity);
         bool half = m.parent == 0 && !m.memberEntry && d.at(0).type == kTypeMigrating && m.position < 2;
         if (!half) {
             if (blocks) *blocks = e.capacity;
@@ -174,7 +174,7 @@ int api_get_unit_capacity(uint64_t unit, uint64_t* blocks) {
 int api_get_unit_stripe_kbytes(uint64_t unit, uint32_t* kbytes) {
     return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
         int type = d.reportedType(m.index);
-        if (!hasStripe(type)) return last_error::api(60);
+        if (!hasStripe(type)) return last_error::api(ApiError::BadStripeForUnit);
         // A RAID-10 or RAID-50 stripes over its subunits' stripe.
         bool nested = type == kTypeRaid10 || type == kTypeRaid50;
         unsigned code = d.at(nested ? d.childAt(m.index, 0) : m.index).stripeCode;

@@ -155,7 +155,7 @@ int api_get_unit_drive_total(uint64_t controller, uint32_t* total) {
 int api_get_drive_unit_id(uint64_t drive, uint64_t* unit) {
     uint8_t port = ids::byteOf(drive, 2);
     if (ids::byteOf(drive, 0) != ids::kPort || port >= 128) {
-        return last_error::refuse(10);
+        return last_error::refuse(ApiError::BadDriveId);
     }
     uint64_t number = 0xFF;
     if (getNumber(drive, kAllFamilies, static_cast<uint16_t>(0x0200 + port), 11, 1, number) != 0) return -1;

@@ -1,6 +1,9 @@
+// The command log: the installed log, its line format and the appending write.
 #include "library/command_log.h"
 
 #include <cstdio>
+
+#include "platform/platform.h"
 
 namespace {
 std::unique_ptr<CommandLog> installed;
@@ -15,8 +18,7 @@ void CommandLog::install(std::unique_ptr<CommandLog> log) {
 }
 
 std::string CommandLog::formatLine(std::time_t when, const std::string& message) const {
-    std::tm local{};
-    localtime_r(&when, &local);
+    std::tm local = platform().localTime(when);
     char stamp[64];
     // "Www Mmm dd hh:mm:ss yyyy", the day of the month padded with a blank.
     std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &local);

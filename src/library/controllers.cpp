@@ -1,3 +1,4 @@
+// The controller table: enumeration, families, family dispatch and the device handle.
 #include "library/controllers.h"
 
 #include <vector>
@@ -89,12 +90,12 @@ const ControllerEntry* controllerEntry(uint8_t index) {
             if (enumerateControllers() != 0) return nullptr;
         }
         if (t.entries.empty()) {
-            last_error::refuse(1);
+            last_error::refuse(ApiError::NoController);
             return nullptr;
         }
     }
     if (index >= t.entries.size()) {
-        last_error::refuse(8);
+        last_error::refuse(ApiError::BadControllerId);
         return nullptr;
     }
     return &t.entries[index];
@@ -110,11 +111,11 @@ int dispatchFamily(uint64_t id, unsigned families) {
     if (!entry) return -1;
     last_error::startRequest();
     int family = entry->family;
-    if (family < 0 || family > 9 || !(families & (1u << family))) return last_error::api(2);
+    if (family < 0 || family > 9 || !(families & (1u << family))) return last_error::api(ApiError::NotSupported);
     return family;
 }
 
-Device::Device(const std::string& path) {
+Device::Device(const std::string& path) : path_(path) {
     openError_ = platform().openDevice(path, handle_);
     open_ = openError_ == 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "library/families.h"
 #include "platform/platform.h"
 
 struct ControllerEntry {
@@ -41,26 +42,14 @@ public:
 
     bool ok() const { return open_; }
     DeviceHandle handle() const { return handle_; }
+    const std::string& path() const { return path_; }
     uint32_t openError() const { return openError_; }
 
 private:
+    std::string path_;
     DeviceHandle handle_ = 0;
     bool open_ = false;
     uint32_t openError_ = 0;
-};
-
-// The families an operation is offered for.
-enum FamilySet : unsigned {
-    kFamily3 = 1u << 3,
-    kFamily4 = 1u << 4,
-    kFamily6 = 1u << 6,
-    kFamily7 = 1u << 7,
-    kFamily8 = 1u << 8,
-    kFamily9 = 1u << 9,
-    kNewer = kFamily4 | kFamily6 | kFamily7 | kFamily8 | kFamily9,
-    kAllFamilies = kFamily3 | kNewer,
-    kTenorB = kFamily6 | kFamily7 | kFamily8 | kFamily9,
-    kNewest = kFamily8,
 };
 
 // Resolves the controller named in byte 1 of `id` for an operation offered

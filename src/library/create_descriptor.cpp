@@ -1,3 +1,4 @@
+// Building the descriptor a create or migrate command carries, element by element.
 #include "library/create_descriptor.h"
 
 #include "library/create_rules.h"
@@ -56,7 +57,7 @@ void addVolumes(Writer& w, const std::vector<uint64_t>& sizes) {
 
 }  // namespace
 
-uint32_t buildDescriptor(const UnitLayout& layout, std::vector<uint8_t>& bytes) {
+ApiError buildDescriptor(const UnitLayout& layout, std::vector<uint8_t>& bytes) {
     Writer w(bytes);
     const std::vector<uint8_t>& ports = layout.ports;
     uint8_t stripe = static_cast<uint8_t>(layout.stripe);
@@ -66,7 +67,7 @@ uint32_t buildDescriptor(const UnitLayout& layout, std::vector<uint8_t>& bytes) 
     case kTypeRaid50: {
         bool raid10 = layout.type == kTypeRaid10;
         unsigned group = raid10 ? 2 : raid50Group(ports.size(), layout.perSubunit);
-        if (group == 0) return 35;
+        if (group == 0) return ApiError::BadGrouping;
         w.unit(static_cast<uint8_t>(ports.size() / group), 0, raid10 ? stripe : 0);
         for (size_t first = 0; first < ports.size(); first += group) {
             w.unit(static_cast<uint8_t>(group), raid10 ? kTypeRaid1 : kTypeRaid5, raid10 ? 0 : stripe);
@@ -87,5 +88,5 @@ uint32_t buildDescriptor(const UnitLayout& layout, std::vector<uint8_t>& bytes) 
         break;
     }
     addVolumes(w, layout.volumeSizes);
-    return 0;
+    return ApiError::None;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "library/catalog/api_error.h"
+
 // A new unit.
 struct UnitLayout {
     int type = 0;
@@ -15,7 +17,7 @@ struct UnitLayout {
     std::vector<uint64_t> volumeSizes;  // KB each; the extended creates only
 };
 
-// The descriptor bytes of `layout` (20 per element), or the API error 35
+// The descriptor bytes of `layout` (20 per element) and None, or BadGrouping
 // for a RAID-50 grouping that does not fit. The drive count and stripe are
 // checked before.
-uint32_t buildDescriptor(const UnitLayout& layout, std::vector<uint8_t>& bytes);
+ApiError buildDescriptor(const UnitLayout& layout, std::vector<uint8_t>& bytes);

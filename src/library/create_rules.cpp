@@ -1,3 +1,4 @@
+// The drive-count, stripe and grouping rules a new unit is checked against.
 #include "library/create_rules.h"
 
 #include "platform/unit_descriptor.h"
@@ -19,41 +20,46 @@ const CountRule kCounts[] = {
 };
 
 // RAID-50 groupings: the drive count and the drives per subunit it
-// allows. A count with one grouping takes it whatever was asked.
+// allows. Only the smallest counts (`anyAsked`) take their one grouping
+// whatever was asked; every other count needs an allowed size asked, even
+// where it allows just one.
 struct Grouping {
     size_t drives;
     unsigned sizes[3];
+    bool anyAsked;
 };
 const Grouping kGroupings[] = {
-    {6, {3}},         {8, {4}},     {9, {3}},      {10, {5}},     {12, {3, 4, 6}}, {14, {7}},
-    {15, {5}},        {16, {4, 8}}, {18, {6, 9}},  {20, {5, 10}}, {21, {7}},       {22, {11}},
-    {24, {6, 8, 12}}, {26, {13}},   {27, {9}},     {28, {7, 14}}, {30, {10, 15}},  {32, {8, 16}},
+    {6, {3}, true},       {8, {4}, true},       {9, {3}, true},        {10, {5}, true},
+    {12, {3, 4, 6}, false}, {14, {7}, false},   {15, {5}, false},      {16, {4, 8}, false},
+    {18, {6, 9}, false},  {20, {5, 10}, false}, {21, {7}, false},      {22, {11}, false},
+    {24, {6, 8, 12}, false}, {26, {13}, false}, {27, {9}, false},      {28, {7, 14}, false},
+    {30, {10, 15}, false}, {32, {8, 16}, false},
 };
 
 }  // namespace
 
-uint32_t checkDriveCount(int type, size_t count) {
+ApiError checkDriveCount(int type, size_t count) {
     for (const CountRule& r : kCounts) {
         if (r.type != type) continue;
         bool ok = count >= r.least && count <= r.most && (!r.even || count % 2 == 0);
-        return ok ? 0 : 26;
+        return ok ? ApiError::None : ApiError::BadDriveCount;
     }
-    return 33;
+    return ApiError::BadConfiguration;
 }
 
-uint32_t checkStripe(int type, int stripe) {
+ApiError checkStripe(int type, int stripe) {
     switch (type) {
-    case kTypeRaid6: return stripe == 7 || stripe == 9 ? 0 : 27;
-    case kTypeRaid0: case kTypeRaid5: case kTypeRaid10: case kTypeRaid50:
-        return stripe == 5 || stripe == 7 || stripe == 9 ? 0 : 27;
-    default: return 0;
+    case kTypeRaid6: return stripe == 7 || stripe == 9 ? ApiError::None : ApiError::BadStripeSize;
+    case kTypeRaid0: case kTypeRaid5: case kTypeRaid10:
+    case kTypeRaid50: return stripe == 5 || stripe == 7 || stripe == 9 ? ApiError::None : ApiError::BadStripeSize;
+    default: return ApiError::None;
     }
 }
 
 unsigned raid50Group(size_t count, int perSubunit) {
     for (const Grouping& g : kGroupings) {
         if (g.drives != count) continue;
-        if (g.sizes[1] == 0) return g.sizes[0];
+        if (g.anyAsked) return g.sizes[0];
         for (unsigned size : g.sizes)
             if (size != 0 && static_cast<int>(size) == perSubunit) return size;
         return 0;

@@ -4,14 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 
-// 0 when `count` drives suit a unit of `type`, else the API error: 26
-// ("Invalid number of drives"), or 33 ("Invalid configuration") for a type
-// no unit can be created as.
-uint32_t checkDriveCount(int type, size_t count);
+#include "library/catalog/api_error.h"
 
-// 0 when the stripe code suits the type, else 27 ("Invalid stripe size").
+// None when `count` drives suit a unit of `type`, else BadDriveCount, or
+// BadConfiguration for a type no unit can be created as.
+ApiError checkDriveCount(int type, size_t count);
+
+// None when the stripe code suits the type, else BadStripeSize.
 // Types without striping take any code.
-uint32_t checkStripe(int type, int stripe);
+ApiError checkStripe(int type, int stripe);
 
 // The drives per subunit of a RAID-50 of `count` drives, or 0 when the
 // pair is not a grouping the controller offers ("Invalid grouping").

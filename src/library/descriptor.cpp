@@ -1,3 +1,4 @@
+// Reading and decoding a unit's descriptor and finding the element an id names.
 #include "library/descriptor.h"
 
 #include <algorithm>
@@ -74,15 +75,15 @@ int UnitDescriptor::read(Device& device, bool oldest, uint8_t unit) {
     uint16_t table = static_cast<uint16_t>(0x0300 + unit);
     uint8_t header[2] = {};
     if (readParameter(device, oldest, table, kElementCountParam, 2, header, sizeof header) != 0)
-        return unitNotPresent() ? last_error::api(63) : -1;
+        return unitNotPresent() ? last_error::api(ApiError::NoUnitPresent) : -1;
     size_t count = static_cast<size_t>(header[0] | header[1] << 8);
     if (count == 0) {
-        return last_error::refuse(63);
+        return last_error::refuse(ApiError::NoUnitPresent);
     }
     uint8_t elementSize = 0;
     if (readParameter(device, oldest, table, kElementSizeParam, 1, &elementSize, 1) != 0) return -1;
     if (elementSize < kElementSize) {
-        return last_error::refuse(13);
+        return last_error::refuse(ApiError::ReadingDescriptor);
     }
     // The library keeps at most 1980 bytes; the oldest series' parameter
     // block carries an 8-bit size, so it reads what fits in 255 bytes.
@@ -217,7 +218,7 @@ int withElement(uint64_t id, unsigned families, const ElementWork& work) {
     uint8_t kind = ids::byteOf(id, 0);
     if (kind != ids::kUnit && kind != ids::kPort) {
         if (dispatchFamily(id, families) < 0) return -1;
-        return last_error::api(34);
+        return last_error::api(ApiError::NoUnitId);
     }
     return withController(id, families, [&](Device& device, int family) {
         bool oldest = family == 3;
@@ -225,15 +226,15 @@ int withElement(uint64_t id, unsigned families, const ElementWork& work) {
         if (kind == ids::kPort) {
             // A drive is found in the descriptor of the unit that owns it.
             uint8_t port = ids::byteOf(id, 2);
-            if (port & 0x80) return last_error::api(34);
+            if (port & 0x80) return last_error::api(ApiError::NoUnitId);
             if (readParameter(device, oldest, static_cast<uint16_t>(0x0200 + port), 11, 1, &unit, 1) != 0) return -1;
         }
-        if (unit >= 32) return last_error::api(kind == ids::kPort ? 34 : 63);
+        if (unit >= 32) return last_error::api(kind == ids::kPort ? ApiError::NoUnitId : ApiError::NoUnitPresent);
         UnitDescriptor descriptor;
         if (descriptor.read(device, oldest, unit) != 0) return -1;
         ElementMatch match;
         if (!descriptor.find(id, match)) {
-            return last_error::refuse(34);
+            return last_error::refuse(ApiError::NoUnitId);
         }
         return work(device, family, descriptor, match);
     });

@@ -1,3 +1,4 @@
+// The checks each drive of a list passes before a create or import uses it.
 #include "library/drive_checks.h"
 
 #include <algorithm>
@@ -53,13 +54,13 @@ int checkDrives(Device& device, int family, uint8_t controller, const api_id_lis
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t id = drives.ids[i];
         uint8_t port = ids::byteOf(id, 2);
-        if (ids::byteOf(id, 0) != ids::kPort) return last_error::refuse(10);
+        if (ids::byteOf(id, 0) != ids::kPort) return last_error::refuse(ApiError::BadDriveId);
         if (ids::controllerOf(id) != controller) return last_error::refuse(rules.otherController);
         for (uint32_t j = 0; j < count; ++j)
             if (j != i && sameDrive(drives.ids[j], id)) return last_error::refuse(rules.duplicate);
         uint8_t s = port < 128 ? status[port] : 0;
         if (!(s & 0x80)) return last_error::refuse(rules.empty);
-        if (rules.failed && !(s & 0x01)) return last_error::refuse(rules.failed);
+        if (rules.failed != ApiError::None && !(s & 0x01)) return last_error::refuse(rules.failed);
         uint8_t owner = 0xFF;
         if (driveOwner(device, family, port, owner) != 0) return -1;
         bool absorb = false;

@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "library/api.h"
+#include "library/catalog/api_error.h"
 #include "library/controllers.h"
 
-// The API error of each check; 0 skips a check.
+// The API error of each check; None skips a check.
 struct DriveRules {
-    uint32_t otherController;  // not on the first drive's controller
-    uint32_t duplicate;        // the same port twice
-    uint32_t empty;            // status bit 7 clear: no drive there
-    uint32_t failed;           // status bit 0 clear: the drive failed
-    uint32_t owned;            // the drive belongs to a unit
+    ApiError otherController;  // not on the first drive's controller
+    ApiError duplicate;        // the same port twice
+    ApiError empty;            // status bit 7 clear: no drive there
+    ApiError failed;           // status bit 0 clear: the drive failed
+    ApiError owned;            // the drive belongs to a unit
     // Owned drives that do not count as owned: those of unit `migrating`
     // (its own drives stay in it), and with `absorbDisks` those that are a
     // disk unit of their own, which goes away to make room.

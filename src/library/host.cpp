@@ -1,3 +1,4 @@
+// The host services passed through from the platform to the layers above.
 #include "library/host.h"
 
 #include "platform/platform.h"
@@ -20,4 +21,8 @@ std::string api_get_os_description(int level) {
 
 char api_path_separator() {
     return platform().pathSeparator();
+}
+
+bool api_is_file(const std::string& path) {
+    return platform().isFile(path);
 }

@@ -1,3 +1,4 @@
+// The process-wide last-error record and its recorders, one per failing layer.
 #include "library/last_error.h"
 
 #include <cstdio>
@@ -63,14 +64,15 @@ void startRequest() {
     fresh = true;
 }
 
-int api(uint32_t code) {
+int api(ApiError error) {
+    uint32_t code = static_cast<uint32_t>(error);
     std::string text = catalogText(kApiType, code);
     int result = add(API_ERROR_LAYER_API, text.empty() ? notFound(kApiType, code, "API message not found") : text);
     record().api_code = code;
     return result;
 }
 
-int refuse(uint32_t code) {
+int refuse(ApiError code) {
     startRequest();
     return api(code);
 }

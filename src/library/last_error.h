@@ -1,12 +1,13 @@
 // The library's process-wide last-error record and the recorders that fill
 // it. Each recorder returns -1, the failure result of every operation, so a
-// failure path is one line: `return last_error::api(8);`.
+// failure path is one line: `return last_error::api(ApiError::BadControllerId);`.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "library/api.h"
+#include "library/catalog/api_error.h"
 
 namespace last_error {
 
@@ -21,12 +22,12 @@ void startRequest();
 enum class Series { None, Oldest, Newer };
 
 // One layer's failure: sets its flag and code and appends its message line.
-int api(uint32_t code);
+int api(ApiError code);
 int os(uint32_t code, Series series = Series::None);
 int driver(uint32_t code, Series series);
 // A failure found before any request (a bad argument or id): a fresh
 // record holding the API error `code`.
-int refuse(uint32_t code);
+int refuse(ApiError code);
 
 // A newer-series firmware failure with the two texts the firmware returned.
 int firmware(uint32_t code, const std::string& description, const std::string& second);

@@ -1,3 +1,4 @@
+// The logged forms of the controller operations: the operation, then its log line.
 #include "library/logged.h"
 
 #include <string>

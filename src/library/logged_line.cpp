@@ -1,3 +1,4 @@
+// Composing and writing one command-log line, and the renderings lines share.
 #include "library/logged_line.h"
 
 #include <cstdarg>

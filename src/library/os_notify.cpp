@@ -1,3 +1,4 @@
+// Telling the operating system about new and vanishing unit disks.
 #include "library/os_notify.h"
 
 #include <chrono>
@@ -6,6 +7,7 @@
 #include "library/ids.h"
 #include "library/last_error.h"
 #include "library/parameters.h"
+#include "library/request_cache.h"
 #include "library/transport.h"
 #include "platform/driver_interface.h"
 #include "platform/platform.h"
@@ -36,6 +38,19 @@ int rescan(Device& device) {
     return result;
 }
 
+int act(Action action, Device& device, int controller, uint8_t unit) {
+    switch (action) {
+    case Action::Rescan: return rescan(device);
+    case Action::DeleteCacheValue: platform().deleteWriteCacheValue(controller, unit); return 0;
+    case Action::CacheValueOn: platform().setWriteCacheValue(controller, unit, 1); return 0;
+    case Action::CacheValueOff: platform().setWriteCacheValue(controller, unit, 0); return 0;
+    case Action::RemoveDisk:
+        if (platform().removeDiskNodes(controller, unit) != 0) return last_error::refuse(ApiError::DeviceNodeNotRemoved);
+        return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void setRescanPause(unsigned milliseconds) {
@@ -45,20 +60,14 @@ void setRescanPause(unsigned milliseconds) {
 // The system's disks are addressed by the controller's place in the
 // platform's device list and by the unit number as target.
 int notifyOs(Device& device, uint8_t index, uint8_t unit, int mode) {
-    if (mode < 0 || mode > kNotifyRescan) return last_error::refuse(21);
+    if (mode < 0 || mode > kNotifyRescan) return last_error::refuse(ApiError::OsNotNotified);
     const ControllerEntry* entry = controllerEntry(index);
     if (!entry) return -1;
-    int controller = entry->deviceIndex;
-    switch (kActions[mode]) {
-    case Action::Rescan: return rescan(device);
-    case Action::DeleteCacheValue: platform().deleteWriteCacheValue(controller, unit); return 0;
-    case Action::CacheValueOn: platform().setWriteCacheValue(controller, unit, 1); return 0;
-    case Action::CacheValueOff: platform().setWriteCacheValue(controller, unit, 0); return 0;
-    case Action::RemoveDisk:
-        if (platform().removeDiskNodes(controller, unit) != 0) return last_error::refuse(69);
-        return 0;
-    }
-    return 0;
+    int result = act(kActions[mode], device, entry->deviceIndex, unit);
+    // The disks the host sees, and after a rescan what the controller
+    // reports, may differ from what this command read so far.
+    forgetCommandReads();
+    return result;
 }
 
 int notifyOs(uint64_t id, uint8_t unit, int mode) {

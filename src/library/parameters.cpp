@@ -1,3 +1,4 @@
+// Get- and set-parameter commands of both series, with their parameter blocks.
 #include "library/parameters.h"
 
 #include <cstring>
@@ -62,7 +63,7 @@ bool makeBlock(std::vector<uint8_t>& block, size_t& header, bool oldest, uint16_
         header = fillBlock(block, oldest, table, param, size);
         return true;
     } catch (const std::bad_alloc&) {
-        last_error::refuse(7);
+        last_error::refuse(ApiError::NoMemory);
         return false;
     }
 }
@@ -108,7 +109,7 @@ int withController(uint64_t id, unsigned families, const std::function<int(Devic
     const ControllerEntry* entry = controllerEntry(ids::controllerOf(id));
     Device device(entry->path);
     if (!device.ok()) {
-        return last_error::refuse(81);
+        return last_error::refuse(ApiError::ControllerDisabled);
     }
     return work(device, family);
 }
@@ -151,7 +152,7 @@ int setNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, si
 
 bool unitTable(uint64_t unit, uint16_t& table) {
     if (ids::byteOf(unit, 0) != ids::kUnit) {
-        last_error::refuse(9);
+        last_error::refuse(ApiError::BadUnitId);
         return false;
     }
     table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));

@@ -38,4 +38,14 @@ bool unitTable(uint64_t unit, uint16_t& table);
 
 // A little-endian number parameter of up to 8 bytes.
 int getNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t& value);
+
+// The same number stored into the caller's type; `out` may be null (the
+// read still happens, for its error).
+template <typename T>
+int getNumberAs(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, T* out) {
+    uint64_t value = 0;
+    if (getNumber(id, families, table, param, size, value) != 0) return -1;
+    if (out) *out = static_cast<T>(value);
+    return 0;
+}
 int setNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t value);

@@ -1,3 +1,4 @@
+// Adding a drive by a port scan, auto-detection and importing units from drives.
 #include "library/port_scan.h"
 
 #include "library/api_config.h"
@@ -13,7 +14,7 @@
 int addDriveOn(Device& device, int family, uint8_t port) {
     uint8_t status[128] = {};
     if (readParameter(device, family == 3, 0x0002, 3, sizeof status, status, sizeof status) != 0) return -1;
-    if (status[port] & 0x80) return last_error::refuse(23);
+    if (status[port] & 0x80) return last_error::refuse(ApiError::PortInUse);
     PortMap map;
     map.add(port);
     return portCommand(device, family, kScanPorts, map, kAutoDetectOn);
@@ -21,7 +22,7 @@ int addDriveOn(Device& device, int family, uint8_t port) {
 
 int api_add_drive(uint64_t port, uint64_t* drive) {
     uint8_t number = ids::byteOf(port, 2);
-    if (ids::byteOf(port, 0) != ids::kPort || number >= 128) return last_error::refuse(11);
+    if (ids::byteOf(port, 0) != ids::kPort || number >= 128) return last_error::refuse(ApiError::BadPortId);
     return withController(port, kAllFamilies, [&](Device& device, int family) {
         if (addDriveOn(device, family, number) != 0) return -1;
         if (drive) *drive = unit_ids::drive(ids::controllerOf(port), number);
@@ -32,7 +33,8 @@ int api_add_drive(uint64_t port, uint64_t* drive) {
 int importOn(Device& device, int family, uint8_t controller, const api_id_list& drives, bool osAware,
              api_id_list& units) {
     clearList(units);
-    DriveRules rules{38, 65, 39, 0, 41};
+    DriveRules rules{ApiError::ImportOtherController, ApiError::ImportDuplicateDrive, ApiError::ImportPortEmpty,
+                     ApiError::None, ApiError::DriveInUse};
     CheckedDrives checked;
     if (checkDrives(device, family, controller, drives, rules, checked) != 0) return -1;
     PortMap map;
@@ -48,7 +50,7 @@ int api_import_units(const api_id_list* drives, int make_os_aware, api_id_list* 
     api_id_list found{};
     clearList(found);
     if (units) *units = found;
-    if (!drives || drives->count == 0) return last_error::refuse(36);
+    if (!drives || drives->count == 0) return last_error::refuse(ApiError::NoDrives);
     uint64_t first = drives->ids[0];
     return withController(first, kAllFamilies, [&](Device& device, int family) {
         int result = importOn(device, family, ids::controllerOf(first), *drives, make_os_aware != 0, found);
@@ -69,7 +71,7 @@ int autoDetect(uint64_t controller, const api_id_list* list, uint8_t mode) {
             uint64_t id = list->ids[i];
             bool ok = ids::byteOf(id, 0) == ids::kPort && ids::controllerOf(id) == ids::controllerOf(controller) &&
                       ids::byteOf(id, 2) < 128;
-            if (!ok) return last_error::refuse(24);
+            if (!ok) return last_error::refuse(ApiError::ScanBadPort);
             map.add(ids::byteOf(id, 2));
         }
         return portCommand(device, family, kScanPorts, map, mode);

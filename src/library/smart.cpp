@@ -1,3 +1,4 @@
+// The ATA pass-through command block and the SMART data read through it.
 #include "library/smart.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ size_t ataDataLength(const AtaTaskFile& r) {
 int ataPassThrough(Device& device, bool oldest, uint8_t port, AtaCommand& command, uint8_t* data, size_t size) {
     size_t length = data ? ataDataLength(command.registers) : 0;
     if (data && size < length) {
-        return last_error::refuse(116);
+        return last_error::refuse(ApiError::BufferTooSmall);
     }
     // The oldest series carries the command block at the start of its
     // packet; the newer series after the packet's 128-byte header block.

@@ -1,16 +1,31 @@
+// The driver requests on the wire: header, firmware packets of both series,
+// return codes and the configuration lock.
 #include "library/transport.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "library/last_error.h"
+#include "library/request_cache.h"
 #include "platform/bytes.h"
 #include "platform/driver_interface.h"
 
 namespace {
 
 using last_error::Series;
+
+// Where the fields of a newer-series packet sit.
+constexpr size_t kOpcodeAt = kCommandBlockOffset + offsetof(CommandBlock, opcode);
+constexpr size_t kStatusAt = kCommandBlockOffset + offsetof(CommandBlock, status);
+constexpr size_t kProtocolAt = kCommandBlockOffset + offsetof(CommandBlock, parameterCount);
+constexpr size_t kErrorTextsAt = offsetof(FirmwarePacket, errorTexts);
+constexpr size_t kErrorTextsSize = sizeof(FirmwarePacket::errorTexts);
+
+uint8_t opcodeOf(ByteView packet) {
+    return packet.u8(kOpcodeAt) & 0x1F;
+}
 
 size_t roundUp512(size_t n) {
     return (n + 511) / 512 * 512;
@@ -24,10 +39,9 @@ uint32_t controlCodeOf(uint32_t request) {
 
 // The data-transfer bits a firmware opcode needs; false for an opcode the
 // transport does not send.
-bool dataBitsOf(const uint8_t* packet, bool withData, uint32_t& bits, uint32_t& timeout) {
-    uint8_t opcode = packet[128] & 0x1F;
-    uint16_t protocol = static_cast<uint16_t>(packet[134] | packet[135] << 8);
-    switch (opcode) {
+bool dataBitsOf(ByteView packet, bool withData, uint32_t& bits, uint32_t& timeout) {
+    uint16_t protocol = packet.u16(kProtocolAt);
+    switch (opcodeOf(packet)) {
     case 0x00: bits = kControlOpcodeZero; return true;
     case 0x0F: case 0x12: case 0x13: case 0x14: case 0x1B: bits = kControlDataBits; return true;
     case 0x10: case 0x1F: bits = withData ? kControlDataBits : 0; return true;
@@ -45,18 +59,18 @@ bool dataBitsOf(const uint8_t* packet, bool withData, uint32_t& bits, uint32_t& 
     }
 }
 
-size_t packetSizeOf(const uint8_t* packet) {
-    bool longAta = (packet[128] & 0x1F) == 0x11 && (packet[134] & 0x80);
+size_t packetSizeOf(ByteView packet) {
+    bool longAta = opcodeOf(packet) == kOpAtaPassThrough && (packet.u8(kProtocolAt) & 0x80);
     return longAta ? kLongPacketSize : kPacketSize;
 }
 
 void fillHeader(ByteView& buffer, const char* signature, uint32_t timeout, uint32_t control) {
-    buffer.setU32(0, kHeaderSize);
-    buffer.copyIn(4, signature, 8);
-    buffer.setU32(12, timeout);
-    buffer.setU32(16, control);
-    buffer.setU32(20, 0);
-    buffer.setU32(24, static_cast<uint32_t>(buffer.size() - kHeaderSize));
+    buffer.setU32(offsetof(MiniportHeader, headerLength), kHeaderSize);
+    buffer.copyIn(offsetof(MiniportHeader, signature), signature, sizeof(MiniportHeader::signature));
+    buffer.setU32(offsetof(MiniportHeader, timeout), timeout);
+    buffer.setU32(offsetof(MiniportHeader, controlCode), control);
+    buffer.setU32(offsetof(MiniportHeader, returnCode), 0);
+    buffer.setU32(offsetof(MiniportHeader, length), static_cast<uint32_t>(buffer.size() - kHeaderSize));
 }
 
 // Whether a non-zero return code still counts as success for `request`;
@@ -83,9 +97,9 @@ bool allocate(std::vector<uint8_t>& buffer, size_t size) {
 
 int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, size_t dataLength) {
     last_error::startRequest();
-    if (request < kRequestNone || request > kRequestCommit) return last_error::api(5);
+    if (request < kRequestNone || request > kRequestCommit) return last_error::api(ApiError::BadDriverControlCode);
     bool passThrough = request == kRequestPassThrough;
-    size_t packetSize = passThrough && packet ? packetSizeOf(packet) : 0;
+    size_t packetSize = passThrough && packet ? packetSizeOf(ByteView(packet, kPacketSize)) : 0;
     size_t dataOffset = kHeaderSize + packetSize;
     size_t size = passThrough ? dataOffset + roundUp512(dataLength) : kRequestBufferSize;
     if (!passThrough && dataLength > size - kHeaderSize) dataLength = size - kHeaderSize;
@@ -94,34 +108,35 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
     uint32_t timeout = 60;
     if (passThrough) {
         uint32_t bits = 0;
-        if (!packet || !dataBitsOf(packet, data != nullptr, bits, timeout)) return last_error::api(6);
+        if (!packet || !dataBitsOf(ByteView(packet, kPacketSize), data != nullptr, bits, timeout))
+            return last_error::api(ApiError::BadFirmwareOpcode);
         control |= bits;
     }
     std::vector<uint8_t> storage;
-    if (!allocate(storage, size)) return last_error::api(7);
+    if (!allocate(storage, size)) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
     fillHeader(buffer, "<Vexor>", timeout, control);
     if (passThrough) {
         buffer.copyIn(kHeaderSize, packet, packetSize);
-        buffer.setU8(kHeaderSize + 124, 0x80);
+        buffer.setU8(kHeaderSize + offsetof(FirmwarePacket, headerSize), kCommandHeaderSize);
     }
     if (data && dataLength) buffer.copyIn(dataOffset, data, dataLength);
 
     int result = 0;
-    uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, storage.data(), storage.size());
+    uint32_t error = deviceRequest(device, storage.data(), storage.size());
     if (error != 0) result = last_error::os(error, Series::Newer);
 
-    uint32_t code = buffer.u32(20);
+    uint32_t code = buffer.u32(offsetof(MiniportHeader, returnCode));
     if (!returnCodeOk(request, code)) result = last_error::driver(code, Series::Newer);
 
     if (passThrough && packet) {
         buffer.copyOut(kHeaderSize, packet, kPacketSize);
         ByteView returned(packet, kPacketSize);
-        if (returned.u8(132) != 0) {
-            std::string description = returned.text(26, 98);
-            size_t secondAt = 26 + std::min<size_t>(description.size() + 1, 98);
-            std::string second = returned.text(secondAt, 26 + 98 - secondAt);
-            result = last_error::firmware(returned.u16(22), description, second);
+        if (returned.u8(kStatusAt) != 0) {
+            std::string description = returned.text(kErrorTextsAt, kErrorTextsSize);
+            size_t secondAt = kErrorTextsAt + std::min<size_t>(description.size() + 1, kErrorTextsSize);
+            std::string second = returned.text(secondAt, kErrorTextsAt + kErrorTextsSize - secondAt);
+            result = last_error::firmware(returned.u16(offsetof(FirmwarePacket, errorCode)), description, second);
         }
     }
     if (result == 0 && data && dataLength) buffer.copyOut(dataOffset, data, dataLength);
@@ -131,15 +146,15 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
 int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
     last_error::startRequest();
     std::vector<uint8_t> storage;
-    if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(7);
+    if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
     fillHeader(buffer, "Vexor  ", 10, 0);
     if (data && dataLength) buffer.copyIn(kOldDataOffset, data, dataLength);
     buffer.copyIn(kOldPacketOffset, packet, kOldPacketSize);
 
-    uint32_t error = platform().deviceControl(device.handle(), kIoctlScsiMiniport, storage.data(), storage.size());
+    uint32_t error = deviceRequest(device, storage.data(), storage.size());
     if (error != 0) return last_error::os(error, Series::Oldest);
-    uint8_t status = buffer.u8(kOldPacketOffset + 4);
+    uint8_t status = buffer.u8(kOldPacketOffset + offsetof(CommandBlock, status));
     if (status != 0) return last_error::driver(status, Series::Oldest);
     buffer.copyOut(kOldPacketOffset, packet, kOldPacketSize);
     if (data && dataLength) buffer.copyOut(kOldDataOffset, data, dataLength);

@@ -48,7 +48,7 @@ int underLock(Device& device, Change change) {
 }
 
 int writeCache(uint64_t unit, bool on) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
     return withController(unit, kAllFamilies, [&](Device& device, int family) {
         uint16_t table = tableOf(unit);
@@ -69,7 +69,7 @@ int writeCache(uint64_t unit, bool on) {
 // The read cache: its off bit in the cache flags, then the basic bit of
 // the read cache mode.
 int readCache(uint64_t unit, bool off, bool basic) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     return withController(unit, kNewer, [&](Device& device, int) {
         uint16_t table = tableOf(unit);
         return underLock(device, [&] {

@@ -1,3 +1,4 @@
+// Laying out and sending the configuration commands of both series.
 #include "library/unit_commands.h"
 
 #include <algorithm>

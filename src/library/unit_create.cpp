@@ -17,7 +17,7 @@ namespace {
 int checkJbodDrive(Device& device, uint8_t port) {
     uint8_t interface = 0;
     if (readParameter(device, false, static_cast<uint16_t>(0x0200 + port), 24, 1, &interface, 1) != 0) return -1;
-    return interface == 1 || interface == 5 ? 0 : last_error::refuse(133);
+    return interface == 1 || interface == 5 ? 0 : last_error::refuse(ApiError::SasJbod);
 }
 
 int sendLayout(Device& device, int family, const CreateRequest& request, std::vector<uint8_t>& descriptor,
@@ -53,7 +53,7 @@ int announce(Device& device, int family, uint8_t controller, int type, uint8_t u
 int checkRaid6(Device& device, int family) {
     uint8_t word[8] = {};
     if (readParameter(device, family == 3, 0x0402, 21, sizeof word, word, sizeof word) != 0) return -1;
-    return (word[0] & 0x02) ? 0 : last_error::refuse(2);
+    return (word[0] & 0x02) ? 0 : last_error::refuse(ApiError::NotSupported);
 }
 
 int createOn(Device& device, int family, uint8_t controller, const CreateRequest& request, uint8_t& unit) {
@@ -61,16 +61,23 @@ int createOn(Device& device, int family, uint8_t controller, const CreateRequest
     int type = request.layout.type;
     if (type == kTypeRaid6 && checkRaid6(device, family) != 0) return -1;
     if (type == kTypeJbod && family == 8 && checkJbodDrive(device, ids::byteOf(drives.ids[0], 2)) != 0) return -1;
-    if (uint32_t code = checkDriveCount(type, drives.count)) return last_error::refuse(code);
-    if (uint32_t code = checkStripe(type, request.layout.stripe)) return last_error::refuse(code);
+    if (ApiError code = checkDriveCount(type, drives.count); code != ApiError::None) return last_error::refuse(code);
+    if (ApiError code = checkStripe(type, request.layout.stripe); code != ApiError::None)
+        return last_error::refuse(code);
 
-    DriveRules rules{28, 29, 30, 32, 31, request.migrating, true};
+    DriveRules rules{ApiError::CreateOtherController,
+                     ApiError::CreateDuplicateDrive,
+                     ApiError::CreatePortEmpty,
+                     ApiError::CreateDriveError,
+                     ApiError::CreateDriveOwned,
+                     request.migrating,
+                     true};
     CheckedDrives checked;
     if (checkDrives(device, family, controller, drives, rules, checked) != 0) return -1;
     UnitLayout layout = request.layout;
     layout.ports = checked.ports;
     std::vector<uint8_t> descriptor;
-    if (uint32_t code = buildDescriptor(layout, descriptor)) return last_error::refuse(code);
+    if (ApiError code = buildDescriptor(layout, descriptor); code != ApiError::None) return last_error::refuse(code);
 
     // Unconfigured disk units give their drives to the new unit.
     for (uint8_t disk : checked.absorb)
@@ -79,7 +86,7 @@ int createOn(Device& device, int family, uint8_t controller, const CreateRequest
     if (sendLayout(device, family, request, descriptor, unit) != 0) return -1;
     if (request.migrating >= 0) return 0;
     uint64_t id = 0;
-    if (api_make_unit_id(controller, 0xFF, unit, 0xFF, 0xFF, &id) != 0) return last_error::refuse(34);
+    if (api_make_unit_id(controller, 0xFF, unit, 0xFF, 0xFF, &id) != 0) return last_error::refuse(ApiError::NoUnitId);
     return request.osAware ? announce(device, family, controller, type, unit) : 0;
 }
 

@@ -13,14 +13,14 @@
 namespace {
 
 int takeDown(uint64_t unit, int osAware, uint8_t flag) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
     uint8_t controller = ids::controllerOf(unit);
     return withController(unit, kAllFamilies, [&](Device& device, int family) {
         bool oldest = family == 3;
         uint8_t present[32] = {};
         if (readParameter(device, oldest, 0x0003, 3, oldest ? 16 : 32, present, sizeof present) != 0) return -1;
-        if (number >= (oldest ? 16 : 32) || !present[number]) return last_error::refuse(59);
+        if (number >= (oldest ? 16 : 32) || !present[number]) return last_error::refuse(ApiError::NoUnitToDelete);
         int type = -1;
         uint8_t flags = 0;
         if (unitTopType(device, family, number, type) != 0) return -1;
@@ -29,7 +29,7 @@ int takeDown(uint64_t unit, int osAware, uint8_t flag) {
         bool disk = osAware && type != kTypeDisk && type != kTypeSpare && (flags & kUnitExported);
         if (disk && notifyOs(device, controller, number, kNotifyRemoveDisk) != 0) {
             notifyOs(device, controller, number, kNotifyRescan);
-            return last_error::refuse(69);
+            return last_error::refuse(ApiError::DeviceNodeNotRemoved);
         }
         if (deleteUnitCommand(device, family, number, flag) != 0) {
             last_error::Keep failure;

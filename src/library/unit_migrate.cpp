@@ -86,12 +86,12 @@ int addMirrorDrive(Device& device, int family, uint8_t controller, const CreateR
         if (createOn(device, family, controller, disk, number) != 0) return -1;
         return addMirrorCommand(device, family, static_cast<uint8_t>(request.migrating), number);
     }
-    return last_error::refuse(31);
+    return last_error::refuse(ApiError::CreateDriveOwned);
 }
 
 int api_migrate_unit(uint64_t unit, const api_id_list* drives, int type, int stripe, int make_os_aware,
                      uint32_t per_subunit) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     api_id_list none{};
     clearList(none);
     const api_id_list& list = drives ? *drives : none;
@@ -101,8 +101,8 @@ int api_migrate_unit(uint64_t unit, const api_id_list* drives, int type, int str
         UnitDescriptor d;
         if (d.read(device, false, number) != 0) return -1;
         Current now = currentOf(d);
-        if (list.count < now.ports.size()) return last_error::refuse(105);
-        if (!changes(now, list, type, stripe)) return last_error::refuse(91);
+        if (list.count < now.ports.size()) return last_error::refuse(ApiError::SourceDrivesNotKept);
+        if (!changes(now, list, type, stripe)) return last_error::refuse(ApiError::SameSourceAndDestination);
         CreateRequest request;
         request.drives = &list;
         request.layout.type = type;

@@ -40,9 +40,10 @@ int needsDrive(uint64_t unit) {
     if (result != 0) return -1;
     if (!compound && api_get_unit_status(unit, &states[0]) != 0) return -1;
     if (!compound) states[1] = states[0];
-    if (states[0] == kStatusOk && states[1] == kStatusOk) return last_error::refuse(49);
-    if (states[0] == kStatusRebuilding && states[1] == kStatusRebuilding) return last_error::refuse(50);
-    if (states[0] != kStatusDegraded && states[1] != kStatusDegraded) return last_error::refuse(51);
+    if (states[0] == kStatusOk && states[1] == kStatusOk) return last_error::refuse(ApiError::UnitOk);
+    if (states[0] == kStatusRebuilding && states[1] == kStatusRebuilding)
+        return last_error::refuse(ApiError::UnitRebuilding);
+    if (states[0] != kStatusDegraded && states[1] != kStatusDegraded) return last_error::refuse(ApiError::UnitBusy);
     return 0;
 }
 
@@ -65,7 +66,7 @@ int replacementUnit(uint64_t drive, uint8_t& number, bool& created) {
     }
     int type = -1;
     if (api_get_unit_type(owner, &type) != 0) return -1;
-    return type == kTypeDisk || type == kTypeSpare ? 0 : last_error::refuse(53);
+    return type == kTypeDisk || type == kTypeSpare ? 0 : last_error::refuse(ApiError::ReplacementInvalid);
 }
 
 // One replacement drive; `used` tells whether the drive was changed.
@@ -74,7 +75,7 @@ int rebuildOnto(uint64_t unit, uint64_t drive, int ignoreEcc, bool& used) {
     uint8_t number = ids::byteOf(unit, 4);
     int type = -1;
     if (api_get_unit_type(unit, &type) != 0) return -1;
-    if (!rebuildable(type)) return last_error::refuse(82);
+    if (!rebuildable(type)) return last_error::refuse(ApiError::BadUnitForEccPolicy);
     uint16_t table = static_cast<uint16_t>(0x0300 + number);
     if (setNumber(unit, kAllFamilies, table, 15, 1, ignoreEcc ? 1 : 0) != 0) return -1;
     if (needsDrive(unit) != 0) return -1;
@@ -105,7 +106,7 @@ void release(const std::vector<uint64_t>& drives) {
 }  // namespace
 
 int api_rebuild_unit(uint64_t unit, const api_id_list* drives, int ignore_ecc) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     std::vector<uint64_t> used;
     uint32_t count = drives ? std::min<uint32_t>(drives->count, 128) : 0;
     for (uint32_t i = 0; i < count; ++i) {

@@ -31,20 +31,20 @@ int splitCommand(Device& device, int family, uint8_t unit) {
 // back as new disks.
 int api_split_mirror(uint64_t unit, int make_os_aware, api_id_list* units) {
     if (units) clearList(*units);
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
     uint8_t controller = ids::controllerOf(unit);
     return withController(unit, kNewer, [&](Device& device, int family) {
         UnitDescriptor d;
         if (d.read(device, false, number) != 0) return -1;
-        if (!isMirror(d.reportedType(0))) return last_error::refuse(80);
+        if (!isMirror(d.reportedType(0))) return last_error::refuse(ApiError::NotMirror);
         uint8_t flags = 0;
         if (readParameter(device, false, static_cast<uint16_t>(0x0300 + number), kUnitFlagsParam, 1, &flags, 1) != 0)
             return -1;
         if (make_os_aware && (flags & kUnitExported) &&
             notifyOs(device, controller, number, kNotifyRemoveDisk) != 0) {
             notifyOs(device, controller, number, kNotifyRescan);
-            return last_error::refuse(109);
+            return last_error::refuse(ApiError::SplitIoPending);
         }
         UnitMap before = readUnitMap(device, family);
         if (splitCommand(device, family, number) != 0) {

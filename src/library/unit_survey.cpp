@@ -1,3 +1,4 @@
+// The controller's unit map before and after a command, and the new units.
 #include "library/unit_survey.h"
 
 #include <cstring>

@@ -34,21 +34,21 @@ int unitIn(uint64_t unit, uint8_t state, bool& in) {
 }
 
 int verify(uint64_t unit, bool start) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     bool ready = false;
     if (unitIn(unit, start ? kStatusOk : kStatusVerifying, ready) != 0) return -1;
-    if (!ready) return last_error::refuse(72);
+    if (!ready) return last_error::refuse(ApiError::BadVerifyForMode);
     return simpleCommand(unit, 0x05, {{131, ids::byteOf(unit, 4)}, {134, 0}, {135, start ? 0x01 : 0x80}});
 }
 
 // The oldest series pauses (2) and resumes (4) a rebuild with its task
 // control command.
 int rebuildControl(uint64_t unit, uint8_t function) {
-    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(9);
+    if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     if (dispatchFamily(unit, kFamily3) < 0) return -1;
     uint8_t status = 0;
     if (api_get_unit_status(unit, &status) != 0) return -1;
-    if (status != kStatusRebuilding) return last_error::refuse(64);
+    if (status != kStatusRebuilding) return last_error::refuse(ApiError::UnitNotRebuilding);
     return simpleCommand(unit, 0x17, {{131, ids::byteOf(unit, 4)}, {134, function}});
 }
 
@@ -75,5 +75,5 @@ int api_stop_mediascan(uint64_t controller) { return mediaScan(controller, false
 // drives' slots, which this controller model does not offer yet.
 int api_identify_unit(uint64_t unit, uint32_t) {
     if (dispatchFamily(unit, kTenorB) < 0) return -1;
-    return last_error::refuse(2);
+    return last_error::refuse(ApiError::NotSupported);
 }

@@ -22,9 +22,31 @@ struct MiniportHeader {
     uint32_t length;        // buffer size minus the header
 };
 static_assert(sizeof(MiniportHeader) == 28);
+static_assert(offsetof(MiniportHeader, signature) == 4);
+static_assert(offsetof(MiniportHeader, timeout) == 12);
+static_assert(offsetof(MiniportHeader, controlCode) == 16);
+static_assert(offsetof(MiniportHeader, returnCode) == 20);
+static_assert(offsetof(MiniportHeader, length) == 24);
+
+// A firmware command block: at byte 128 of a newer-series packet and at
+// byte 0 of the oldest series' 512-byte packet.
+struct CommandBlock {
+    uint8_t opcode;         // low 5 bits opcode, high 3 bits descriptor offset
+    uint8_t commandSize;    // in 32-bit words
+    uint8_t requestId;
+    uint8_t unit;           // unit or port addressed
+    uint8_t status;         // returned: non-zero means failure
+    uint8_t flags;
+    uint16_t parameterCount;  // an ATA pass-through's protocol; bit 7: long form
+    uint8_t specific[16];   // command specific
+};
+static_assert(sizeof(CommandBlock) == 24);
+static_assert(offsetof(CommandBlock, unit) == 3);
+static_assert(offsetof(CommandBlock, status) == 4);
+static_assert(offsetof(CommandBlock, parameterCount) == 6);
 
 // A newer-series firmware command packet: a returned header block, then the
-// command block at byte 128.
+// command block.
 struct FirmwarePacket {
     uint8_t sense[22];
     uint16_t errorCode;     // firmware error code, returned
@@ -32,16 +54,13 @@ struct FirmwarePacket {
     char errorTexts[98];    // description, zero, second text, zero
     uint8_t headerSize;     // 0x80, written by the transport
     uint8_t reserved[3];
-    uint8_t opcode;         // low 5 bits opcode, high 3 bits descriptor offset
-    uint8_t commandSize;    // in 32-bit words
-    uint8_t requestId;
-    uint8_t unit;           // unit or port addressed
-    uint8_t status;         // returned: non-zero means failure
-    uint8_t flags;
-    uint16_t parameterCount;
-    uint8_t specific[16];   // command specific, bytes 136..151
+    CommandBlock command;   // bytes 128..151
 };
 static_assert(sizeof(FirmwarePacket) == 152);
+static_assert(offsetof(FirmwarePacket, errorCode) == 22);
+static_assert(offsetof(FirmwarePacket, errorTexts) == 26);
+static_assert(offsetof(FirmwarePacket, headerSize) == 124);
+static_assert(offsetof(FirmwarePacket, command) == 128);
 
 // The header of a newer-series parameter block; the value follows.
 struct ParameterBlock {
@@ -84,6 +103,8 @@ static_assert(sizeof(LockBlock) == 12);
 // Offsets of a buffer.
 inline constexpr size_t kHeaderSize = sizeof(MiniportHeader);
 inline constexpr size_t kPacketSize = sizeof(FirmwarePacket);
+inline constexpr size_t kCommandBlockOffset = offsetof(FirmwarePacket, command);
+inline constexpr uint8_t kCommandHeaderSize = kCommandBlockOffset;  // FirmwarePacket::headerSize
 inline constexpr size_t kLongPacketSize = 396;
 inline constexpr size_t kOldPacketOffset = 32;
 inline constexpr size_t kOldPacketSize = 512;
@@ -102,6 +123,19 @@ enum DriverRequest : uint32_t {
     kRequestRelease = 0x107,
     kRequestPassThrough = 0x108,
     kRequestCommit = 0x109,
+};
+
+// The control codes of the requests other than the pass-through.
+enum DriverControl : uint32_t {
+    kControlNone = 0x00000000,
+    kControlDriverInfo = 0x00000001,
+    kControlLastEvent = 0xE0000001,
+    kControlFirstEvent = 0xE0000002,
+    kControlPreviousEvent = 0xE0000003,
+    kControlNextEvent = 0xE0000004,
+    kControlLock = 0xD0000000,
+    kControlRelease = 0xD0000001,
+    kControlCommit = 0xFFFF0002,
 };
 
 inline constexpr uint32_t kControlPassThrough = 0xF0000000;

@@ -1,3 +1,4 @@
+// The process-wide platform: the installed one, else the host's.
 #include "platform/platform.h"
 
 namespace {

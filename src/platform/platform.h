@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
 
     // The separator between the components of a file path.
     virtual char pathSeparator() const = 0;
+
+    // True when `path` names something that exists and is not a folder.
+    virtual bool isFile(const std::string& path) = 0;
+
+    // `when` in the host's local time zone.
+    virtual std::tm localTime(std::time_t when) = 0;
 
     // The system's own text for an operating-system error code; "" when the
     // system has none.

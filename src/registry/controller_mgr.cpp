@@ -1,3 +1,4 @@
+// The registry: building the controllers and enclosures for one command, and finding them.
 #include "registry/controller_mgr.h"
 
 #include <iostream>
@@ -19,7 +20,7 @@ ControllerMgr::ControllerMgr() {
             if (api_get_controller_family(list.ids[i], &family) != 0) throwLibraryError();
             std::string name = "c" + std::to_string(index);
             std::unique_ptr<Controller> controller = makeController(family, name, index, list.ids[i]);
-            if (!controller) throwCode(4);
+            if (!controller) throwCode(CliError::FirmwareIncompatible);
             controllers_[name] = std::move(controller);
         } catch (const VX_Exception& e) {
             std::cerr << e.messageLine() << "\n\n";
@@ -31,13 +32,13 @@ ControllerMgr::~ControllerMgr() = default;
 
 Controller& ControllerMgr::findController(const std::string& name) const {
     auto it = controllers_.find(name);
-    if (it == controllers_.end()) throwCode(3);
+    if (it == controllers_.end()) throwCode(CliError::NoSuchController);
     return *it->second;
 }
 
 Enclosure& ControllerMgr::findTenorEnclosure(const std::string& name) const {
     auto it = tenorEnclosures_.find(name);
-    if (it == tenorEnclosures_.end()) throwCode(112);
+    if (it == tenorEnclosures_.end()) throwCode(CliError::NoSuchEnclosure);
     return *it->second;
 }
 

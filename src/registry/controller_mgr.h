@@ -20,9 +20,9 @@ public:
     ControllerMgr();
     virtual ~ControllerMgr();
 
-    // Throws code 3 when no controller has that name.
+    // Throws NoSuchController when no controller has that name.
     Controller& findController(const std::string& name) const;
-    // Throws code 112 when no enclosure has that name.
+    // Throws NoSuchEnclosure when no enclosure has that name.
     Enclosure& findTenorEnclosure(const std::string& name) const;
     size_t controllerCount() const { return controllers_.size(); }
 

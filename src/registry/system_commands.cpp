@@ -1,12 +1,13 @@
+// The commands addressed to the host as a whole, their words dispatched from tables.
 #include "registry/system_commands.h"
 
 #include <string>
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
-#include "shell/console/console.h"
-#include "shell/console/version.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "console/version.h"
+#include "help/help.h"
 
 namespace {
 
@@ -15,18 +16,56 @@ bool nextWord(std::istringstream& words, std::string& word) {
     return static_cast<bool>(words >> word);
 }
 
-bool isHelpWord(const std::string& word) {
-    return word == "help" || word == "?";
-}
-
 void forEachController(ControllerMgr& registry, void (*op)(Controller&)) {
     for (auto& [name, controller] : registry.controllers()) op(*controller);
 }
 
+void showVersions(ControllerMgr&, std::istringstream&) {
+    std::ostream& out = console().out();
+    out << "CLI Version = " << kCliVersion << "\n";
+    out << "API Version = " << api_get_library_version() << "\n";
+}
+
+// The alarms of every controller, or with "reverse" newest first.
+void showAlarms(ControllerMgr& registry, std::istringstream& words) {
+    std::string order;
+    if (nextWord(words, order))
+        showAlarmsAllReverse(registry, order);
+    else
+        showAlarmsAll(registry);
+}
+
+// One schedule of every controller; a controller without schedules is
+// passed over in silence.
+void showSchedules(ControllerMgr& registry, void (Controller::*show)()) {
+    for (auto& [name, c] : registry.controllers()) {
+        try {
+            ((*c).*show)();
+        } catch (const VX_Exception&) {
+        }
+    }
+}
+
+using ShowHandler = void (*)(ControllerMgr& registry, std::istringstream& words);
+// The words of the host's show command; several may follow each other.
+const std::pair<const char*, ShowHandler> kShowWords[] = {
+    {"ver", showVersions},
+    {"version", showVersions},
+    {"alarms", showAlarms},
+    {"aens", showAlarms},
+    {"events", showAlarms},
+    {"diag",
+     [](ControllerMgr& r, std::istringstream&) {
+         forEachController(r, [](Controller& c) { c.showDiagnostics(); });
+     }},
+    {"rebuild", [](ControllerMgr& r, std::istringstream&) { showSchedules(r, &Controller::showRebuildSchedule); }},
+    {"verify", [](ControllerMgr& r, std::istringstream&) { showSchedules(r, &Controller::showVerifySchedule); }},
+    {"selftest", [](ControllerMgr& r, std::istringstream&) { showSchedules(r, &Controller::showSelftestSchedule); }},
+};
+
 }  // namespace
 
 void showSystem(ControllerMgr& registry, std::istringstream& words) {
-    std::ostream& out = console().out();
     std::string word;
     if (!nextWord(words, word)) {
         printSummary(registry);
@@ -34,32 +73,15 @@ void showSystem(ControllerMgr& registry, std::istringstream& words) {
         return;
     }
     do {
-        if (word == "ver" || word == "version") {
-            out << "CLI Version = " << kCliVersion << "\n";
-            out << "API Version = " << api_get_library_version() << "\n";
-        } else if (word == "alarms" || word == "aens" || word == "events") {
-            std::string order;
-            if (nextWord(words, order))
-                showAlarmsAllReverse(registry, order);
-            else
-                showAlarmsAll(registry);
-        } else if (word == "diag") {
-            forEachController(registry, [](Controller& c) { c.showDiagnostics(); });
-        } else if (word == "rebuild" || word == "verify" || word == "selftest") {
-            // A controller without schedules is passed over in silence.
-            for (auto& [name, c] : registry.controllers()) {
-                try {
-                    if (word == "rebuild") c->showRebuildSchedule();
-                    else if (word == "verify") c->showVerifySchedule();
-                    else c->showSelftestSchedule();
-                } catch (const VX_Exception&) {
-                }
-            }
-        } else if (isHelpWord(word)) {
+        if (Console::isHelpWord(word)) {
             console().help().helpShell("show");
-        } else {
-            throwCode(41);
+            continue;
         }
+        const ShowHandler* handler = nullptr;
+        for (const auto& [showWord, h] : kShowWords)
+            if (word == showWord) handler = &h;
+        if (handler == nullptr) throwCode(CliError::BadShellCommand);
+        (*handler)(registry, words);
     } while (nextWord(words, word));
 }
 
@@ -98,11 +120,11 @@ void showAlarmsAllReverse(ControllerMgr& registry, const std::string& word) {
     for (auto& [name, c] : registry.controllers()) {
         if (word == "reverse") {
             c->showAlarmsReverse();
-        } else if (isHelpWord(word)) {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpShell("show");
             return;
         } else {
-            throwCode(56);
+            throwCode(CliError::BadShowArgument);
         }
     }
 }
@@ -116,7 +138,7 @@ void flushAll(ControllerMgr& registry, std::istringstream& words) {
         }
         return;
     }
-    if (!isHelpWord(word)) throwCode(91);
+    if (!Console::isHelpWord(word)) throwCode(CliError::BadFlush);
     console().help().helpShell("flush");
 }
 
@@ -126,7 +148,7 @@ void commitAll(ControllerMgr& registry, std::istringstream& words) {
         forEachController(registry, [](Controller& c) { c.commit(); });
         return;
     }
-    if (!isHelpWord(word)) throwCode(93);
+    if (!Console::isHelpWord(word)) throwCode(CliError::BadCommit);
     console().help().helpShell("commit");
 }
 
@@ -136,11 +158,11 @@ void rescanAll(ControllerMgr& registry, std::istringstream& words) {
     while (nextWord(words, word)) {
         if (word == "noscan") {
             scanDrives = false;
-        } else if (isHelpWord(word)) {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpShell("rescan");
             return;
         } else {
-            throwCode(89);
+            throwCode(CliError::BadRescan);
         }
     }
     for (auto& [name, c] : registry.controllers()) c->rescan(scanDrives);
@@ -148,20 +170,20 @@ void rescanAll(ControllerMgr& registry, std::istringstream& words) {
 
 void updateAll(ControllerMgr& registry, std::istringstream& words) {
     std::string word;
-    if (!nextWord(words, word)) throwCode(92);
-    if (isHelpWord(word)) {
+    if (!nextWord(words, word)) throwCode(CliError::BadUpdate);
+    if (Console::isHelpWord(word)) {
         console().help().helpShell("update");
         return;
     }
-    if (word.find("fw=") == std::string::npos) throwCode(92);
-    if (registry.controllers().empty()) throwCode(23);
+    if (word.find("fw=") == std::string::npos) throwCode(CliError::BadUpdate);
+    if (registry.controllers().empty()) throwCode(CliError::NoControllers);
     // Every controller gets the whole argument list after "update".
     std::string line = words.str();
     line = line.substr(line.find("update"));
     line = line.substr(std::string("update").size());
     bool first = true;
     for (auto& [name, c] : registry.controllers()) {
-        if (c->family() < 4) continue;
+        if (c->family().isAlto()) continue;
         std::istringstream args(line);
         try {
             c->updateFirmware(args, first);

@@ -2,7 +2,9 @@
 // everything else gets a fresh controller registry and is dispatched to a
 // path's object, the focus command or an older flat command.
 #include "errors/vx_exception.h"
+#include "library/command_reads.h"
 #include "registry/controller_mgr.h"
+#include "console/console.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
@@ -26,13 +28,16 @@ private:
 int Shell::executeLine(std::istringstream& line) {
     std::string first;
     line >> first;
-    if (first == "help" || first == "?") {
-        help_->printHelp(line, isInteractive() ? "focus" : "all");
+    if (Console::isHelpWord(first)) {
+        help().printHelp(line, isInteractive() ? "focus" : "all");
         return 1;
     }
     if (first.empty() || first == "#") return 1;
     if (first == "quit" || first == "exit" || first == "q") return 0;
 
+    // What this command reads it reads once; the next command asks the
+    // controllers again.
+    CommandReads reads;
     RegistryScope scope(controllerMgr_, buildRegistry());
     ControllerMgr& registry = *controllerMgr_;
     if (isLegacyCommand(first)) {

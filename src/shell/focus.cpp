@@ -13,9 +13,9 @@ std::string hostRoot(const std::string& path) {
 }  // namespace
 
 void Shell::setFocus(std::istringstream& words) {
-    if (!inputStyleNew()) throwCode(55);
+    if (!inputStyleNew()) throwCode(CliError::NewInputStyleOnly);
     std::string target, extra;
-    if (!(words >> target) || (words >> extra)) throwCode(42);
+    if (!(words >> target) || (words >> extra)) throwCode(CliError::BadShellUri);
     std::unique_ptr<ControllerMgr> registry = buildRegistry();
     auto validated = [&](const std::string& candidate) {
         resolvePath(*this, *registry, candidate);
@@ -24,10 +24,10 @@ void Shell::setFocus(std::istringstream& words) {
 
     std::string root = hostRoot(focusPath_);
     if (target.rfind("//", 0) == 0) {
-        if (target.size() < 3) throwCode(44);
+        if (target.size() < 3) throwCode(CliError::BadShellCommandValue);
         // The host must be written exactly as this host's short or long name.
         std::string host = target.substr(2, target.find('/', 2) - 2);
-        if (host != hostName(false) && host != hostName(true)) throwCode(54);
+        if (host != hostName(false) && host != hostName(true)) throwCode(CliError::NoRemoteServices);
         focusPath_ = validated(target);
     } else if (target == "..") {
         size_t last = focusPath_.rfind('/');
@@ -39,7 +39,7 @@ void Shell::setFocus(std::istringstream& words) {
     } else if (target[0] != '/') {
         focusPath_ = validated(focusPath_ + "/" + target);
     } else {
-        throwCode(44);
+        throwCode(CliError::BadShellCommandValue);
     }
 }
 

@@ -1,3 +1,4 @@
+// The older flat command syntax and the legacy words, each dispatched from a table of words.
 #include "shell/legacy.h"
 
 #include <set>
@@ -5,8 +6,8 @@
 #include "errors/vx_exception.h"
 #include "registry/controller_mgr.h"
 #include "registry/system_commands.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void selectiveRescan(ControllerMgr& registry, std::istringstream& words) {
         else if (word == "noscan")
             scanDrives = false;
         else
-            throwCode(16);
+            throwCode(CliError::BadMaintArgument);
     }
     if (names.empty()) {
         for (auto& [name, c] : registry.controllers()) c->rescan(scanDrives);
@@ -47,91 +48,118 @@ void info(ControllerMgr& registry, std::istringstream& words) {
         printSummary(registry);
     } else if (word[0] == 'c') {
         registry.findController(word).infoCommand(words);
-    } else if (word == "?" || word == "help") {
+    } else if (Console::isHelpWord(word)) {
         console().help().helpInfo();
     } else {
-        throwCode(12);
+        throwCode(CliError::BadInfoArgument);
     }
 }
 
 void alarms(ControllerMgr& registry, std::istringstream& words) {
     std::string word;
-    if (words >> word) throwCode(15);
+    if (words >> word) throwCode(CliError::BadAlarmsArgument);
     for (auto& [name, c] : registry.controllers()) c->showAlarms();
 }
 
-void sched(ControllerMgr& registry, std::istringstream& words) {
-    std::string kind = nextWord(words);
-    if (kind != "rebuild" && kind != "verify" && kind != "selftest") throwCode(17);
-    Controller& c = nextController(registry, words);
-    if (kind == "rebuild")
-        c.rebuildScheduleCommand(words);
-    else if (kind == "verify")
-        c.verifyScheduleCommand(words);
-    else
-        c.selftestScheduleCommand(words);
+// A command word and what it does; `words` holds what follows the word.
+using Handler = void (*)(ControllerMgr& registry, std::istringstream& words);
+struct WordRow {
+    const char* word;
+    Handler handler;
+};
+
+// The row of `word` in `rows`; null when none has it.
+template <size_t N>
+const WordRow* rowOf(const WordRow (&rows)[N], const std::string& word) {
+    for (const WordRow& row : rows)
+        if (word == row.word) return &row;
+    return nullptr;
 }
 
-// The actions "maint" and the flat words share, by their word; false when
-// the word is none of them.
-bool controllerAction(ControllerMgr& registry, const std::string& action, std::istringstream& words) {
-    if (action == "remove" || action == "export") {
-        nextController(registry, words).removeCommand(words);
-    } else if (action == "deleteunit") {
-        nextController(registry, words).deleteUnitCommand(words);
-    } else if (action == "createunit") {
-        nextController(registry, words).createUnitLegacy(words);
-    } else if (action == "mediascan") {
-        nextController(registry, words).mediaScanCommand(words);
-    } else if (action == "rebuild" || action == "verify") {
-        Controller& c = nextController(registry, words);
-        std::string unit = nextWord(words);
-        if (action == "rebuild")
-            c.rebuildUnitLegacy(unit, words);
-        else
-            c.verifyUnitLegacy(unit, words);
-    } else {
-        return false;
+// The schedule kinds, each handled by the controller named next.
+using ScheduleHandler = void (Controller::*)(std::istringstream&);
+const std::pair<const char*, ScheduleHandler> kScheduleKinds[] = {
+    {"rebuild", &Controller::rebuildScheduleCommand},
+    {"verify", &Controller::verifyScheduleCommand},
+    {"selftest", &Controller::selftestScheduleCommand},
+};
+
+void sched(ControllerMgr& registry, std::istringstream& words) {
+    std::string kind = nextWord(words);
+    for (const auto& [word, handler] : kScheduleKinds) {
+        if (kind == word) {
+            (nextController(registry, words).*handler)(words);
+            return;
+        }
     }
-    return true;
+    throwCode(CliError::BadSchedArgument);
 }
+
+void rebuildOrVerify(ControllerMgr& registry, std::istringstream& words, bool rebuild) {
+    Controller& c = nextController(registry, words);
+    std::string unit = nextWord(words);
+    if (rebuild)
+        c.rebuildUnitLegacy(unit, words);
+    else
+        c.verifyUnitLegacy(unit, words);
+}
+
+// The actions "maint" and the flat words share: each works on the
+// controller named next.
+const WordRow kControllerActions[] = {
+    {"remove", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).removeCommand(w); }},
+    {"export", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).removeCommand(w); }},
+    {"deleteunit", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).deleteUnitCommand(w); }},
+    {"createunit", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).createUnitLegacy(w); }},
+    {"mediascan", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).mediaScanCommand(w); }},
+    {"rebuild", [](ControllerMgr& r, std::istringstream& w) { rebuildOrVerify(r, w, true); }},
+    {"verify", [](ControllerMgr& r, std::istringstream& w) { rebuildOrVerify(r, w, false); }},
+};
+
+// The actions of "maint" of its own.
+const WordRow kMaintActions[] = {
+    {"rescan",
+     [](ControllerMgr& r, std::istringstream& w) {
+         selectiveRescan(r, w);
+         console().out() << "\n";
+     }},
+    {"flush", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).flush(w); }},
+    {"commit", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).commit(); }},
+    {"shutdown", [](ControllerMgr& r, std::istringstream& w) { nextController(r, w).commit(); }},
+};
 
 void maint(ControllerMgr& registry, std::istringstream& words) {
     std::string action = nextWord(words);
-    if (action == "rescan") {
-        selectiveRescan(registry, words);
-        console().out() << "\n";
-    } else if (action == "flush") {
-        nextController(registry, words).flush(words);
-    } else if (action == "commit" || action == "shutdown") {
-        nextController(registry, words).commit();
-    } else if (action == "?" || action == "help") {
+    if (Console::isHelpWord(action)) {
         console().help().helpMaint();
-    } else if (!controllerAction(registry, action, words)) {
-        throwCode(16);
+        return;
     }
+    const WordRow* row = rowOf(kMaintActions, action);
+    if (row == nullptr) row = rowOf(kControllerActions, action);
+    if (row == nullptr) throwCode(CliError::BadMaintArgument);
+    row->handler(registry, words);
 }
 
 bool mentionsHelp(std::istringstream& words) {
     std::istringstream copy(words.str());
     std::string word;
     while (copy >> word)
-        if (word == "help" || word == "?") return true;
+        if (Console::isHelpWord(word)) return true;
     return false;
 }
 
-// "on" or "off" as the last word of a set command; code 14 otherwise.
+// "on" or "off" as the last word of a set command; BadSetArgument otherwise.
 bool onOffValue(std::istringstream& words) {
     std::string value = nextWord(words);
-    if (value != "on" && value != "off") throwCode(14);
-    if (!nextWord(words).empty()) throwCode(14);
+    if (value != "on" && value != "off") throwCode(CliError::BadSetArgument);
+    if (!nextWord(words).empty()) throwCode(CliError::BadSetArgument);
     return value == "on";
 }
 
 // The older unit policy settings, with their progress sentence.
 void setUnitPolicy(Controller& c, std::istringstream& words, const char* sentence,
                    void (Controller::*set)(const std::string&, bool)) {
-    if (c.family() == 3) throwCode(24);
+    if (c.family().isAlto()) throwCode(CliError::BadControllerOperation);
     std::string unit = nextWord(words);
     bool on = onOffValue(words);
     std::ostream& out = console().out();
@@ -146,21 +174,24 @@ void setUnitPolicy(Controller& c, std::istringstream& words, const char* sentenc
     out << "Done.\n";
 }
 
+// The commands of the older syntax that both input styles take.
+const WordRow kLegacyCommands[] = {
+    {"info", info},
+    {"alarms", alarms},
+    {"maint", maint},
+    {"sched", sched},
+};
+
 }  // namespace
 
 bool isLegacyCommand(const std::string& word) {
-    return word == "info" || word == "alarms" || word == "maint" || word == "sched";
+    return rowOf(kLegacyCommands, word) != nullptr;
 }
 
 void runLegacyCommand(ControllerMgr& registry, const std::string& word, std::istringstream& words) {
-    if (word == "info")
-        info(registry, words);
-    else if (word == "alarms")
-        alarms(registry, words);
-    else if (word == "maint")
-        maint(registry, words);
-    else
-        sched(registry, words);
+    const WordRow* row = rowOf(kLegacyCommands, word);
+    if (row == nullptr) throwCode(CliError::BadShellCommand);
+    row->handler(registry, words);
 }
 
 void flatSet(ControllerMgr& registry, std::istringstream& words) {
@@ -170,7 +201,7 @@ void flatSet(ControllerMgr& registry, std::istringstream& words) {
         return;
     }
     std::string controller = nextWord(words);
-    if (words.eof() || (words >> std::ws).eof()) throwCode(14);
+    if (words.eof() || (words >> std::ws).eof()) throwCode(CliError::BadSetArgument);
     if (sub == "rebuild") {
         registry.findController(controller).setRebuildRateLegacy(words);
     } else if (sub == "verify") {
@@ -192,40 +223,58 @@ void flatSet(ControllerMgr& registry, std::istringstream& words) {
         setUnitPolicy(registry.findController(controller), words,
                       "Setting Overwrite ECC Policy on /", &Controller::setUnitOverwriteEcc);
     } else {
-        throwCode(14);
+        throwCode(CliError::BadSetArgument);
     }
 }
 
-void runFlatWord(ControllerMgr& registry, const std::string& word, std::istringstream& words) {
-    std::ostream& out = console().out();
-    if (word == "show") {
-        showSystem(registry, words);
-    } else if (word == "set") {
-        flatSet(registry, words);
-        out << "\n";
-    } else if (word == "update") {
-        updateAll(registry, words);
-        out << "\n";
-    } else if (word == "rescan") {
-        selectiveRescan(registry, words);
-        out << "\n";
-    } else if (word == "commit" || word == "shutdown" || word == "flush") {
-        bool commit = word != "flush";
-        if (mentionsHelp(words)) {
-            std::istringstream help("help");
-            commit ? commitAll(registry, help) : flushAll(registry, help);
-            return;
-        }
-        std::string name = nextWord(words);
-        if (name.empty()) {
-            std::istringstream none;
-            commit ? commitAll(registry, none) : flushAll(registry, none);
-        } else if (commit) {
-            registry.findController(name).commit();
-        } else {
-            registry.findController(name).flush(words);
-        }
-    } else if (!controllerAction(registry, word, words)) {
-        throwCode(41);
+namespace {
+
+// "commit", "shutdown" and "flush": every controller, or the one named.
+void commitOrFlush(ControllerMgr& registry, std::istringstream& words, bool commit) {
+    if (mentionsHelp(words)) {
+        std::istringstream help("help");
+        commit ? commitAll(registry, help) : flushAll(registry, help);
+        return;
     }
+    std::string name = nextWord(words);
+    if (name.empty()) {
+        std::istringstream none;
+        commit ? commitAll(registry, none) : flushAll(registry, none);
+    } else if (commit) {
+        registry.findController(name).commit();
+    } else {
+        registry.findController(name).flush(words);
+    }
+}
+
+// The flat words of the old input style that are not controller actions.
+const WordRow kFlatWords[] = {
+    {"show", showSystem},
+    {"set",
+     [](ControllerMgr& r, std::istringstream& w) {
+         flatSet(r, w);
+         console().out() << "\n";
+     }},
+    {"update",
+     [](ControllerMgr& r, std::istringstream& w) {
+         updateAll(r, w);
+         console().out() << "\n";
+     }},
+    {"rescan",
+     [](ControllerMgr& r, std::istringstream& w) {
+         selectiveRescan(r, w);
+         console().out() << "\n";
+     }},
+    {"commit", [](ControllerMgr& r, std::istringstream& w) { commitOrFlush(r, w, true); }},
+    {"shutdown", [](ControllerMgr& r, std::istringstream& w) { commitOrFlush(r, w, true); }},
+    {"flush", [](ControllerMgr& r, std::istringstream& w) { commitOrFlush(r, w, false); }},
+};
+
+}  // namespace
+
+void runFlatWord(ControllerMgr& registry, const std::string& word, std::istringstream& words) {
+    const WordRow* row = rowOf(kFlatWords, word);
+    if (row == nullptr) row = rowOf(kControllerActions, word);
+    if (row == nullptr) throwCode(CliError::BadShellCommand);
+    row->handler(registry, words);
 }

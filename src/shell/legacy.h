@@ -12,7 +12,7 @@ bool isLegacyCommand(const std::string& word);
 void runLegacyCommand(ControllerMgr& registry, const std::string& word, std::istringstream& words);
 
 // The flat action words of the old input style ("show", "set", ...);
-// throws code 41 for any other word.
+// throws BadShellCommand for any other word.
 void runFlatWord(ControllerMgr& registry, const std::string& word, std::istringstream& words);
 
 // The flat set command ("set rebuild c0 3", "set cache c0 u1 on", ...).

@@ -17,8 +17,8 @@ int run(int argc, char* argv[]) {
     std::unique_ptr<Shell> shell;
     try {
         shell = std::make_unique<Shell>();
-        if (!api_is_administrator()) throwCode(1);
-        if (argc <= 0) throwCode(2);
+        if (!api_is_administrator()) throwCode(CliError::NotAdministrator);
+        if (argc <= 0) throwCode(CliError::Syntax);
         if (argc == 1)
             shell->runInteractive();
         else if (argc == 3 && std::string(argv[1]).rfind("-f", 0) == 0)

@@ -1,10 +1,9 @@
 // The three ways to run the tool: interactive prompt, command file, and one
 // command from the argument line.
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "errors/vx_exception.h"
+#include "library/host.h"
 #include "shell/shell.h"
 
 namespace {
@@ -38,9 +37,9 @@ void Shell::runInteractive() {
 }
 
 void Shell::runCommandFile(const std::string& path) {
-    struct stat st {};
     std::ifstream file;
-    if (stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) file.open(path);
+    // A folder opens as a stream on some systems; only a file is read.
+    if (api_is_file(path)) file.open(path);
     if (!file.is_open()) throw VX_Exception("Failed to open input command file");
     bool goOn = true;
     while (file.good() && goOn) {

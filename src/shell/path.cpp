@@ -19,16 +19,19 @@ bool startsWith(const std::string& word, const char* prefix) {
 struct ElementWord {
     const char* marker;
     ElementKind kind;
-    int missingCode;
+    CliError missingCode;
 };
 
 // Element kinds by the text their word contains, tested in this order.
 // Enclosures hold no doors, so a door word always ends in "not found".
 const ElementWord kElementWords[] = {
-    {"slot", ElementKind::Slot, 113},       {"slt", ElementKind::Slot, 113},
-    {"fan", ElementKind::Fan, 114},         {"temp", ElementKind::TempSensor, 127},
-    {"pwrs", ElementKind::PowerSupply, 129}, {"alm", ElementKind::Alarm, 111},
-    {"door", ElementKind::Door, 111},
+    {"slot", ElementKind::Slot, CliError::NoSuchSlot},
+    {"slt", ElementKind::Slot, CliError::NoSuchSlot},
+    {"fan", ElementKind::Fan, CliError::NoSuchFan},
+    {"temp", ElementKind::TempSensor, CliError::NoSuchTempSensor},
+    {"pwrs", ElementKind::PowerSupply, CliError::NoSuchPowerSupply},
+    {"alm", ElementKind::Alarm, CliError::NoSuchDevice},
+    {"door", ElementKind::Door, CliError::NoSuchDevice},
 };
 
 // The element kind a word names; null (a syntax error) when none. The short
@@ -48,7 +51,7 @@ Object& element(const Enclosure& enclosure, const ElementWord& kind, const std::
 }
 
 template <typename T>
-T& found(T* object, int missingCode) {
+T& found(T* object, CliError missingCode) {
     if (object == nullptr) throwCode(missingCode);
     return *object;
 }
@@ -61,26 +64,26 @@ Object& underController(ControllerMgr& registry, const std::string& w,
     // Every shape check comes before a lookup, so a malformed tail is a
     // syntax error even when the controller does not exist.
     if (startsWith(x, "u")) {
-        if (more) throwCode(2);
-        return found(registry.findController(w).findUnit(x), 6);
+        if (more) throwCode(CliError::Syntax);
+        return found(registry.findController(w).findUnit(x), CliError::NoSuchUnit);
     }
     if (startsWith(x, "phy")) {
-        if (more) throwCode(2);
-        return found(registry.findController(w).findPhy(x), 136);
+        if (more) throwCode(CliError::Syntax);
+        return found(registry.findController(w).findPhy(x), CliError::BadPhy);
     }
     if (startsWith(x, "e")) {
-        if (!more) return found(registry.findController(w).findEnclosure(x), 112);
+        if (!more) return found(registry.findController(w).findEnclosure(x), CliError::NoSuchEnclosure);
         const ElementWord* kind = elementKindOf(rest[1], true);
-        if (kind == nullptr || rest.size() > 2) throwCode(2);
-        Enclosure& enclosure = found(registry.findController(w).findEnclosure(x), 112);
+        if (kind == nullptr || rest.size() > 2) throwCode(CliError::Syntax);
+        Enclosure& enclosure = found(registry.findController(w).findEnclosure(x), CliError::NoSuchEnclosure);
         return element(enclosure, *kind, rest[1]);
     }
     if (startsWith(x, "p")) {
-        if (more) throwCode(2);
-        return found(registry.findController(w).findPort(x), 9);
+        if (more) throwCode(CliError::Syntax);
+        return found(registry.findController(w).findPort(x), CliError::BadPort);
     }
-    if (x == "bbu") return found(registry.findController(w).bbu(), 50);
-    throwCode(2);
+    if (x == "bbu") return found(registry.findController(w).bbu(), CliError::BadBbu);
+    throwCode(CliError::Syntax);
 }
 
 }  // namespace
@@ -91,7 +94,7 @@ Object& resolvePath(Shell& shell, ControllerMgr& registry, const std::string& pa
     std::istringstream in(spaced);
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
-    if (words.empty()) throwCode(43);
+    if (words.empty()) throwCode(CliError::ShellCommandSyntax);
 
     size_t next = 0;
     if (startsWith(path, "//")) {
@@ -100,7 +103,7 @@ Object& resolvePath(Shell& shell, ControllerMgr& registry, const std::string& pa
         foldWord(host);
         foldWord(shortName);
         foldWord(longName);
-        if (host != shortName && host != longName) throwCode(54);
+        if (host != shortName && host != longName) throwCode(CliError::NoRemoteServices);
         if (next == words.size()) return shell;
     }
     const std::string& w = words[next++];
@@ -112,8 +115,8 @@ Object& resolvePath(Shell& shell, ControllerMgr& registry, const std::string& pa
     if (startsWith(w, "e")) {
         if (rest.empty()) return registry.findTenorEnclosure(w);
         const ElementWord* kind = elementKindOf(rest[0], false);
-        if (kind == nullptr || rest.size() > 1) throwCode(2);
+        if (kind == nullptr || rest.size() > 1) throwCode(CliError::Syntax);
         return element(registry.findTenorEnclosure(w), *kind, rest[0]);
     }
-    throwCode(2);
+    throwCode(CliError::Syntax);
 }

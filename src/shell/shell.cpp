@@ -1,3 +1,4 @@
+// Creating the Shell: settings, command log, help and the host name.
 #include "shell/shell.h"
 
 #include <cstdlib>
@@ -10,7 +11,7 @@
 
 namespace {
 
-Shell* current = nullptr;
+Shell* current = nullptr;  // the Shell that installed itself as the console
 
 // True when the environment variable `name` holds `value`, in any case.
 bool envEquals(const char* name, const char* value) {
@@ -38,10 +39,6 @@ std::string learnHostName(std::ostream& err) {
 
 }  // namespace
 
-Shell* theShell() {
-    return current;
-}
-
 Shell::Shell(std::istream& in, std::ostream& out, std::ostream& err) : Console(in, out), err_(err) {
     outputStyleNew_ = !envEquals("VX_CLI_STYLE", "old");
     inputStyleNew_ = !envEquals("VX_CLI_INPUT_STYLE", "old");
@@ -50,15 +47,15 @@ Shell::Shell(std::istream& in, std::ostream& out, std::ostream& err) : Console(i
     if (logPath_.empty() || logPath_.back() != api_path_separator()) logPath_ += api_path_separator();
     logPath_ += "vx_mgmt.log";
     try {
-        help_ = std::make_unique<Help>();
+        ownedHelp_ = std::make_unique<Help>();
         // The command log lives until the process ends.
         CommandLog::install(std::make_unique<CommandLog>("CLI", logPath_, logEnabled_));
     } catch (const std::bad_alloc&) {
-        throwCode(21);
+        throwCode(CliError::ObjectNotCreated);
     }
     hostName_ = learnHostName(err_);
     focusPath_ = "//" + hostName(false);
-    setHelp(help_.get());
+    setHelp(ownedHelp_.get());
     current = this;
     setConsole(this);
 }
@@ -78,6 +75,6 @@ std::unique_ptr<ControllerMgr> Shell::buildRegistry() const {
     try {
         return std::make_unique<ControllerMgr>();
     } catch (const std::bad_alloc&) {
-        throwCode(21);
+        throwCode(CliError::ObjectNotCreated);
     }
 }

@@ -7,16 +7,16 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console/console.h"
-#include "shell/console/object.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "console/object.h"
+#include "help/help.h"
 
 class ControllerMgr;
 
 class Shell : public Object, public Console {
 public:
     // Reads the settings, creates the help printer and the command log and
-    // learns the host name. Throws code 21 when a part cannot be created.
+    // learns the host name. Throws ObjectNotCreated when a part cannot be created.
     Shell(std::istream& in = std::cin, std::ostream& out = std::cout,
           std::ostream& err = std::cerr);
     ~Shell() override;
@@ -35,7 +35,6 @@ public:
     const std::string& focusPath() const { return focusPath_; }
     // The short host name, or the fully qualified one when `longName`.
     std::string hostName(bool longName) const;
-    Help& help() { return *help_; }
     const std::string& logPath() const { return logPath_; }
     ControllerMgr* controllerMgr() const { return controllerMgr_.get(); }
 
@@ -56,11 +55,9 @@ private:
     std::unique_ptr<ControllerMgr> controllerMgr_;
     std::string focusPath_;
     std::string logPath_;
-    std::unique_ptr<Help> help_;
+    // Owned here; reached through Console::help() like every object does.
+    std::unique_ptr<Help> ownedHelp_;
 };
-
-// The process-wide Shell, null before it is created.
-Shell* theShell();
 
 // Normalises a command line in place: blanks around "=" joined, runs of
 // blanks collapsed, leading and trailing blanks removed.

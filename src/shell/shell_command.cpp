@@ -2,30 +2,35 @@
 #include "errors/vx_exception.h"
 #include "registry/controller_mgr.h"
 #include "registry/system_commands.h"
+#include "console/console.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
 int Shell::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(43);
-    ControllerMgr& registry = *controllerMgr_;
-    if (action == "show") {
-        showSystem(registry, words);
-    } else if (action == "flush") {
-        flushAll(registry, words);
-    } else if (action == "rescan") {
-        rescanAll(registry, words);
-    } else if (action == "commit") {
-        commitAll(registry, words);
-    } else if (action == "set") {
-        flatSet(registry, words);
-        out() << "\n";
-    } else if (action == "update") {
-        updateAll(registry, words);
-    } else if (action == "help" || action == "?") {
-        help_->helpOverview("focus");
-    } else {
-        throwCode(41);
+    if (!(words >> action)) throwCode(CliError::ShellCommandSyntax);
+    using Handler = void (*)(ControllerMgr& registry, std::istringstream& words);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", showSystem},
+        {"flush", flushAll},
+        {"rescan", rescanAll},
+        {"commit", commitAll},
+        {"set",
+         [](ControllerMgr& r, std::istringstream& w) {
+             flatSet(r, w);
+             console().out() << "\n";
+         }},
+        {"update", updateAll},
+    };
+    if (Console::isHelpWord(action)) {
+        help().helpOverview("focus");
+        return 0;
     }
-    return 0;
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            handler(*controllerMgr_, words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadShellCommand);
 }

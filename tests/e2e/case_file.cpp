@@ -1,3 +1,4 @@
+// Parsing an end-to-end case file into what to run and what to expect.
 #include "case_file.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// Running a program with given arguments, environment and input, capturing its output.
 #include "run_process.h"
 
 #include <fcntl.h>

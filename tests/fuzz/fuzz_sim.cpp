@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a device-control buffer to the lab driver,
 // mostly behind a sound header so that the firmware's decoding is reached.
 // The driver must answer every buffer without a crash or an out-of-bounds
-// access, and the lab must stay sound.
+// access, and the lab must stay sound; the request trace must describe
+// every buffer as safely.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/driver_interface.h"
 #include "platform/sim/sim_driver.h"
+#include "platform/sim/sim_trace.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buffer.swap(framed);
     }
     if (buffer.empty()) return 0;
+    traceLine(controller, kIoctlScsiMiniport, ByteView(buffer.data(), buffer.size()));
     simDriver().deviceControl(handles[controller], kIoctlScsiMiniport, buffer.data(), buffer.size());
     return 0;
 }

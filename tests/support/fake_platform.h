@@ -24,6 +24,8 @@ public:
     std::string commonDataFolder(const std::string& subfolder) override { return folder + "/" + subfolder; }
     std::string osDescription(int) override { return "Test OS "; }
     char pathSeparator() const override { return separator; }
+    bool isFile(const std::string& path) override { return hostPlatform().isFile(path); }
+    std::tm localTime(std::time_t when) override { return hostPlatform().localTime(when); }
     std::string systemErrorText(uint32_t code) override { return hostPlatform().systemErrorText(code); }
 
     uint32_t enumerateControllers(std::vector<ControllerDevice>& devices) override {

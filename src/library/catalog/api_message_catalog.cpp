@@ -1,3 +1,4 @@
+// The library's message catalog: (type, code) to the prefixed text, in a ring of results.
 #include "library/catalog/api_message_catalog.h"
 
 #include <cctype>

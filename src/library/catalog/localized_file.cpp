@@ -1,3 +1,4 @@
+// Reading a localized message file: bounded lines, codes and their texts.
 #include "library/catalog/localized_file.h"
 
 #include <climits>

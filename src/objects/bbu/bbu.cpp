@@ -1,30 +1,20 @@
+// The battery backup unit's attributes as texts, its summary and its table.
 #include "objects/bbu/bbu.h"
 
 #include <ostream>
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "objects/code_text.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
-struct CodeName {
-    int code;
-    const char* name;
-};
-
-template <size_t N>
-const char* nameOf(const CodeName (&table)[N], int code, const char* otherwise) {
-    for (const CodeName& c : table)
-        if (c.code == code) return c.name;
-    return otherwise;
-}
-
-const CodeName kStatusNames[] = {{0, "OK"},       {1, "-"},     {2, "NoBattery"}, {3, "Testing"}, {4, "Charging"},
-                                 {5, "Fault"},    {6, "Error"}, {7, "WeakBat"},   {8, "Failed"}};
-const CodeName kReadyNames[] = {{0, "No"}, {8, "Yes"}};
-const CodeName kLevelNames[] = {{0, "OK"}, {1, "Low"}, {2, "High"}, {3, "TooLow"}, {4, "TooHigh"}, {-1, "Unknown"}};
+const CodeText kStatusNames[] = {{0, "OK"},    {1, "-"},     {2, "NoBattery"}, {3, "Testing"}, {4, "Charging"},
+                                 {5, "Fault"}, {6, "Error"}, {7, "WeakBat"},   {8, "Failed"}};
+const CodeText kReadyNames[] = {{0, "No"}, {8, "Yes"}};
+const CodeText kLevelNames[] = {{0, "OK"}, {1, "Low"}, {2, "High"}, {3, "TooLow"}, {4, "TooHigh"}, {-1, "Unknown"}};
 
 // A number the library answers, or "-" when it cannot.
 template <typename T>
@@ -45,24 +35,24 @@ std::string pad(const std::string& text, int width) {
 }  // namespace
 
 const char* bbuStatusName(int status) {
-    return nameOf(kStatusNames, status, "Unknown");
+    return textOf(kStatusNames, status, "Unknown");
 }
 const char* bbuReadyName(uint32_t ready) {
-    return nameOf(kReadyNames, static_cast<int>(ready), "Unknown");
+    return textOf(kReadyNames, ready, "Unknown");
 }
 const char* bbuLevelName(int level) {
-    return nameOf(kLevelNames, level, "-");
+    return textOf(kLevelNames, level, "-");
 }
 
 BBU::BBU(Controller* controller) : controller_(controller) {
-    if (modelCode() <= 3) return;
+    if (family().isAlto()) return;
     onlineStateAtStart_ = onlineStateText();
     uint32_t present = 0;
     if (onlineStateAtStart_ == "On" && api_get_bbu_present(controller_->id(), &present) == 0)
         present_ = present == 1;
 }
 
-int BBU::modelCode() const {
+Family BBU::family() const {
     return controller_->family();
 }
 
@@ -88,14 +78,14 @@ std::string BBU::onlineStateText() {
 }
 
 std::string BBU::readyText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     uint32_t ready = 0;
     if (api_get_bbu_ready(controller_->id(), &ready) != 0) throwLibraryError();
     return bbuReadyName(ready);
 }
 
 std::string BBU::statusText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     int status = 0;
     if (api_get_bbu_status(controller_->id(), &status) != 0) throwLibraryError();
     return bbuStatusName(status);
@@ -140,14 +130,14 @@ std::string BBU::bootloaderText() {
 }
 
 std::string BBU::summaryText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     if (onlineStateText() == "Off") return "Off";
     if (!isPresent(false)) return "-";
     return isBatteryPresent(false) ? statusText() : "-";
 }
 
 void BBU::printTable() {
-    if (modelCode() < 4) return;
+    if (family().isAlto()) return;
     std::string online = onlineStateText();
     if (online != "On" || !isPresent(false)) return;
     std::ostream& out = console().out();

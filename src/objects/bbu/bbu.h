@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console/object.h"
+#include "objects/controller/family.h"
+#include "console/object.h"
 
 class Controller;
 
@@ -43,7 +44,8 @@ public:
     std::string pcbText();
 
 protected:
-    int modelCode() const;
+    // The family of the controller this belongs to.
+    Family family() const;
     void show(std::istringstream& words);
     void showAttribute(const std::string& word);
     void enable(std::istringstream& words);

@@ -8,8 +8,8 @@
 #include "library/api_config.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -56,21 +56,23 @@ const Attribute kAttributes[] = {
 
 int BBU::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(52);
-    if (action == "enable") {
-        enable(words);
-    } else if (action == "disable") {
-        disable(words);
-    } else if (action == "show") {
-        show(words);
-    } else if (action == "test") {
-        test(words);
-    } else if (action == "?" || action == "help") {
-        if (Console::wordsLeft(words)) throwCode(13);
-        console().help().helpBbu("all");
-    } else {
-        throwCode(51);
+    if (!(words >> action)) throwCode(CliError::BbuCommandSyntax);
+    using Handler = void (BBU::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"enable", &BBU::enable},
+        {"disable", &BBU::disable},
+        {"show", &BBU::show},
+        {"test", &BBU::test},
+    };
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
     }
+    if (!Console::isHelpWord(action)) throwCode(CliError::BadBbuCommand);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
+    console().help().helpBbu("all");
     return 0;
 }
 
@@ -78,7 +80,7 @@ void BBU::show(std::istringstream& words) {
     if (!isPresent(true)) {
         std::string word;
         words >> word;
-        if (word != "?" && word != "help") throwCode(59);
+        if (!Console::isHelpWord(word)) throwCode(CliError::NoBbu);
         console().help().helpBbu("show");
     }
     if (!Console::wordsLeft(words)) {
@@ -96,7 +98,7 @@ void BBU::show(std::istringstream& words) {
 
 void BBU::showAttribute(const std::string& word) {
     std::ostream& out = console().out();
-    if (word == "?" || word == "help") {
+    if (Console::isHelpWord(word)) {
         console().help().helpBbu("show");
         return;
     }
@@ -122,8 +124,8 @@ bool BBU::askYesNo(const std::string& question) {
 void BBU::enable(std::istringstream& words) {
     std::string word;
     if (words >> word) {
-        if (word != "?" && word != "help") throwCode(52);
-        if (Console::wordsLeft(words)) throwCode(13);
+        if (!Console::isHelpWord(word)) throwCode(CliError::BbuCommandSyntax);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpBbu("enable");
         return;
     }
@@ -136,12 +138,12 @@ void BBU::enable(std::istringstream& words) {
 void BBU::disable(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
-        if (word == "?" || word == "help") {
-            if (Console::wordsLeft(words)) throwCode(13);
+        if (Console::isHelpWord(word)) {
+            if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
             console().help().helpBbu("disable");
             return;
         }
-        if (word != "quiet") throwCode(52);
+        if (word != "quiet") throwCode(CliError::BbuCommandSyntax);
         quiet = true;
     }
     const std::string controller = "/" + controller_->name();
@@ -160,15 +162,15 @@ void BBU::disable(std::istringstream& words) {
 void BBU::test(std::istringstream& words) {
     bool quiet = false;
     for (std::string word; words >> word;) {
-        if (word == "?" || word == "help") {
-            if (Console::wordsLeft(words)) throwCode(13);
+        if (Console::isHelpWord(word)) {
+            if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
             console().help().helpBbu("test");
             return;
         }
-        if (word != "q" && word != "quiet") throwCode(52);
+        if (word != "q" && word != "quiet") throwCode(CliError::BbuCommandSyntax);
         quiet = true;
     }
-    if (!isPresent(true)) throwCode(59);
+    if (!isPresent(true)) throwCode(CliError::NoBbu);
     const std::string controller = "/" + controller_->name();
     std::ostream& out = console().out();
     if (!quiet && !askYesNo("Depending on the Durasafe setting, performing the battery capacity test may\n"

@@ -1,3 +1,4 @@
+// The Controller base: loading its units, ports, phys and BBU, and finding them by name.
 #include "objects/controller/controller.h"
 
 #include <iostream>
@@ -10,8 +11,8 @@
 #include "objects/port/phy.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -23,15 +24,12 @@ auto* findIn(const Map& map, const std::string& name) {
 
 }  // namespace
 
-Controller::Controller(std::string name, int number, uint64_t handle)
-    : name_(std::move(name)), number_(number), handle_(handle) {}
+Controller::Controller(std::string name, int number, uint64_t handle, Family family)
+    : name_(std::move(name)), number_(number), handle_(handle), family_(family) {}
 
 Controller::~Controller() = default;
 
 void Controller::load() {
-    int family = 0;
-    if (api_get_controller_family(handle_, &family) != 0) throwLibraryError();
-
     api_id_list units{};
     if (api_get_unit_list(handle_, &units) != 0) throwLibraryError();
     for (uint32_t i = 0; i < units.count; ++i) {
@@ -48,7 +46,8 @@ void Controller::load() {
         auto unit = makeLoadedUnit(type, this, unitName, number, units.ids[i]);
         if (!unit) {
             // A unit of a kind this tool does not know is reported and left out.
-            std::cerr << MessageCatalog::instance().errorLine(18) << "[/" << name_ << "/" << unitName << "]\n";
+            std::cerr << MessageCatalog::instance().errorLine(CliError::BadUnitConfiguration) << "[/" << name_ << "/"
+                      << unitName << "]\n";
             continue;
         }
         units_[unitName] = std::move(unit);
@@ -63,8 +62,8 @@ void Controller::load() {
         ports_[portName] = std::make_unique<Port>(this, portName, static_cast<int>(i), drive);
     }
 
-    bool phys = family >= 8;
-    if (family == 7) {
+    bool phys = family_.isSoprano();
+    if (family_.isTenorC()) {
         int above = 0;
         if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
         phys = above == 1;
@@ -102,35 +101,36 @@ Enclosure* Controller::findEnclosure(const std::string& name) const {
 
 int Controller::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(32);
-    if (action == "help" || action == "?") {
+    if (!(words >> action)) throwCode(CliError::ControllerCommandSyntax);
+    using Handler = void (*)(Controller&, std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", [](Controller& c, std::istringstream& w) { c.show(w); }},
+        {"remove", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
+        {"export", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
+        {"deleteunit", [](Controller& c, std::istringstream& w) { c.deleteUnitCommand(w); }},
+        {"createunit", [](Controller& c, std::istringstream& w) { c.createUnitLegacy(w); }},
+        {"flush", [](Controller& c, std::istringstream& w) { c.flush(w); }},
+        {"start", [](Controller& c, std::istringstream& w) { c.mediaScanAction(true, w); }},
+        {"stop", [](Controller& c, std::istringstream& w) { c.mediaScanAction(false, w); }},
+        {"commit", [](Controller& c, std::istringstream&) { c.commit(); }},
+        {"shutdown", [](Controller& c, std::istringstream&) { c.commit(); }},
+        {"rescan", [](Controller& c, std::istringstream& w) { c.rescanCommand(w); }},
+        {"add", [](Controller& c, std::istringstream& w) { c.addCommand(w); }},
+        {"update", [](Controller& c, std::istringstream& w) { c.updateFirmware(w, true); }},
+        {"set", [](Controller& c, std::istringstream& w) { c.setCommand(w); }},
+        // Words of other objects' commands that a controller does not take.
+        {"get", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
+        {"del", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
+    };
+    if (Console::isHelpWord(action)) {
         console().help().helpController("all");
-    } else if (action == "show") {
-        show(words);
-    } else if (action == "remove" || action == "export") {
-        removeCommand(words);
-    } else if (action == "deleteunit") {
-        deleteUnitCommand(words);
-    } else if (action == "createunit") {
-        createUnitLegacy(words);
-    } else if (action == "flush") {
-        flush(words);
-    } else if (action == "start" || action == "stop") {
-        mediaScanAction(action == "start", words);
-    } else if (action == "commit" || action == "shutdown") {
-        commit();
-    } else if (action == "rescan") {
-        rescanCommand(words);
-    } else if (action == "add") {
-        addCommand(words);
-    } else if (action == "update") {
-        updateFirmware(words, true);
-    } else if (action == "set") {
-        setCommand(words);
-    } else if (action == "get" || action == "del") {
-        throwCode(24);
-    } else {
-        throwCode(31);
+        return 0;
     }
-    return 0;
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            handler(*this, words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadControllerCommand);
 }

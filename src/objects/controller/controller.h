@@ -9,7 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console/object.h"
+#include "objects/controller/family.h"
+#include "objects/unit/setting_modes.h"
+#include "console/object.h"
 
 class BBU;
 class Enclosure;
@@ -28,8 +30,8 @@ public:
     int number() const { return number_; }
     uint8_t index() const { return static_cast<uint8_t>(number_); }
     uint64_t id() const { return handle_; }
-    // The model code: 3, 4, 6, 7 or 8.
-    int family() const { return modelCode_; }
+    // The controller's family, which says what it can do.
+    Family family() const { return family_; }
     bool extendedFeatures() const { return extendedFeatures_; }
 
     // Children by their names ("u1", "p3", "phy0", "e0"); null when absent.
@@ -102,8 +104,8 @@ public:
     // --- Unit creation, diagnostics and firmware, and the newer policies.
     virtual void createUnitLegacy(std::istringstream& words);
     // Builds a prototype of the class `type` names ("raid5") and creates
-    // the unit; `syntax` "old" reads the createunit words, "new" those of add.
-    virtual void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax);
+    // the unit from the words of `syntax`.
+    virtual void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax);
     // One schedule slot of "add rebuild=...", "verify=..." or "selftest=...".
     virtual void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd);
     // Lower-cases `text` in place; its length.
@@ -150,8 +152,9 @@ public:
     std::string memoryText();
 
 protected:
-    // `name` is "c" and `number`; `handle` the controller's library id.
-    Controller(std::string name, int number, uint64_t handle);
+    // `name` is "c" and `number`; `handle` the controller's library id;
+    // `family` as the library reports it.
+    Controller(std::string name, int number, uint64_t handle, Family family);
     // Loads the controller's units, ports, phys and enclosures from the
     // library; the model classes call it while they are built.
     void load();
@@ -190,8 +193,8 @@ protected:
 
     std::string name_;
     int number_;
-    int modelCode_ = 0;
     uint64_t handle_;
+    Family family_;
     std::string modelText_, driverVersion_, firmwareVersion_, biosVersion_, bootLoaderVersion_, serialNumber_,
         pcbVersion_, pchipVersion_, achipVersion_;
     int portCount_ = 0;

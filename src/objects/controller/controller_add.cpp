@@ -9,14 +9,10 @@
 #include "errors/vx_exception.h"
 #include "objects/controller/controller_models.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
-
-bool isHelp(const std::string& word) {
-    return word == "help" || word == "?";
-}
 
 // The schedule kind a word of add names, or null for a unit word.
 const char* scheduleTaskOf(const std::string& word) {
@@ -37,14 +33,14 @@ const TypeWord kTypeWords[] = {
 
 // Builds the prototype of `type` and lets it create the unit; the prototype
 // goes when the command ends, whether it succeeded or not.
-void createUnit(Controller& controller, std::istringstream& words, const std::string& type,
-                const std::string& syntax, bool oldSeries) {
+void createUnit(Controller& controller, std::istringstream& words, const std::string& type, CreateSyntax syntax,
+                bool oldSeries) {
     auto known = std::find_if(std::begin(kTypeWords), std::end(kTypeWords), [&](const TypeWord& t) {
         return type == t.word && (t.oldSeries || !oldSeries);
     });
     std::unique_ptr<LogicalDisk> prototype =
         known == std::end(kTypeWords) ? nullptr : makePrototype(type, &controller);
-    if (!prototype) throwCode(26);
+    if (!prototype) throwCode(CliError::BadRaidType);
     try {
         prototype->create(words, syntax);
     } catch (const VX_Exception&) {
@@ -59,8 +55,8 @@ void createUnit(Controller& controller, std::istringstream& words, const std::st
 void Controller::addCommand(std::istringstream& words) {
     std::vector<std::string> all;
     for (std::string word; words >> word;) all.push_back(word);
-    if (all.empty()) throwCode(32);
-    if (isHelp(all.front())) {
+    if (all.empty()) throwCode(CliError::ControllerCommandSyntax);
+    if (Console::isHelpWord(all.front())) {
         console().help().helpController("add");
         return;
     }
@@ -71,7 +67,7 @@ void Controller::addCommand(std::istringstream& words) {
             std::string value = word.substr(word.find('=') + 1);
             addScheduleSlot(value, task, true);
             scheduled = true;
-        } else if (isHelp(word)) {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpController("add");
             return;
         } else if (word.find("type=") != std::string::npos) {
@@ -82,15 +78,15 @@ void Controller::addCommand(std::istringstream& words) {
     }
     // Schedule words alone ask for no unit.
     if (scheduled && type.empty() && unitWords.empty()) return;
-    if (type.empty()) throwCode(57);
+    if (type.empty()) throwCode(CliError::BadAddArgument);
     std::istringstream stream(unitWords);
-    addUnit(stream, type, "new");
+    addUnit(stream, type, CreateSyntax::Add);
 }
 
 void Controller::createUnitLegacy(std::istringstream& words) {
     std::string type, unitWords;
     for (std::string word; words >> word;) {
-        if (isHelp(word)) {
+        if (Console::isHelpWord(word)) {
             console().help().helpCreateUnit();
             return;
         }
@@ -99,20 +95,20 @@ void Controller::createUnitLegacy(std::istringstream& words) {
         else
             unitWords += " " + word;
     }
-    if (type.empty()) throwCode(16);
+    if (type.empty()) throwCode(CliError::BadMaintArgument);
     std::istringstream stream(unitWords);
-    addUnit(stream, type, "old");
+    addUnit(stream, type, CreateSyntax::Createunit);
 }
 
 // A generation that keeps no schedules refuses the slot like any other
 // operation it lacks.
 void Controller::addScheduleSlot(const std::string&, const std::string&, bool) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 // The old series has no schedules: add takes the word for a bad unit word.
 void ControllerAlto::addScheduleSlot(const std::string&, const std::string&, bool) {
-    throwCode(57);
+    throwCode(CliError::BadAddArgument);
 }
 
 int Controller::toLowerCase(std::string& text) const {
@@ -121,10 +117,10 @@ int Controller::toLowerCase(std::string& text) const {
     return static_cast<int>(text.size());
 }
 
-void ControllerAlto::addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) {
+void ControllerAlto::addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) {
     createUnit(*this, words, type, syntax, true);
 }
 
-void ControllerOsprey::addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) {
+void ControllerOsprey::addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) {
     createUnit(*this, words, type, syntax, false);
 }

@@ -5,145 +5,145 @@
 #include "objects/controller/controller.h"
 
 void Controller::showAlarms() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showAlarmsReverse() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::rebuildScheduleCommand(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::verifyScheduleCommand(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::selftestScheduleCommand(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showRebuildSchedule() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showVerifySchedule() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showSelftestSchedule() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getIgnoreFuaWrite() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getForceDriveCacheOn() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getCacheOnDegrade() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getAvMode() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getVerifyRateText() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
-void Controller::addUnit(std::istringstream&, const std::string&, const std::string&) {
-    throwCode(24);
+void Controller::addUnit(std::istringstream&, const std::string&, CreateSyntax) {
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showDiagnostics() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::updateFirmware(std::istringstream&, bool) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getLbaReorder() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getAutoRebuild(bool) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showBusInfo() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getCarveSize(bool) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getMaxConnections() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getMaxUnits() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getMaxDrives() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getMaxActiveUnits() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getMaxDrivesPerUnit() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getControllerPhyCount() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getActiveDriveCount() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getSasEnclosureLinkLimit() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 std::string Controller::getSataEnclosureLinkLimit() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 int Controller::getActiveUnitCount() {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showModePageControl(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showAutoExport(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showForceHaltTimer(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showForcePeerRead(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showPciReset(std::istringstream&) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }
 
 void Controller::showTaskRate(bool, bool, bool) {
-    throwCode(24);
+    throwCode(CliError::BadControllerOperation);
 }

@@ -6,7 +6,7 @@
 #include "library/api.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 template <size_t N>
 std::string Controller::cached(std::string& cache, int (*query)(uint64_t, char (&)[N])) {
@@ -34,8 +34,8 @@ std::string Controller::getAchipVersion() { return cached(achipVersion_, api_get
 int Controller::getPortCount() {
     if (portCount_ != 0) return portCount_;
     uint32_t count = 0;
-    int result = modelCode_ >= 8 ? api_get_total_drive_connections(handle_, &count)
-                                 : api_get_port_count(handle_, &count);
+    int result =
+        family_.isSoprano() ? api_get_total_drive_connections(handle_, &count) : api_get_port_count(handle_, &count);
     if (result != 0) {
         console().out() << libraryErrorText() << "\n";
         return 0;
@@ -104,7 +104,7 @@ std::string Controller::memoryText() {
 }
 
 std::string Controller::autoCarveText(bool showMessage) {
-    if (modelCode_ < 4) return "Not Supported.";
+    if (family_.isAlto()) return "Not Supported.";
     uint32_t on = 0;
     if (api_get_multi_lun_policy(handle_, &on) != 0) {
         if (showMessage) std::cerr << libraryErrorText() << "\n";

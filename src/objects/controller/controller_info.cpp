@@ -9,7 +9,7 @@
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -44,28 +44,28 @@ void Controller::infoCommand(std::istringstream& words) {
     }
     if (startsWithLetterAndDigit(word, 'u')) {
         LogicalDisk* unit = findUnit(word);
-        if (!unit) throwCode(6);
+        if (!unit) throwCode(CliError::NoSuchUnit);
         unit->infoCommand(words);
         return;
     }
     if (startsWithLetterAndDigit(word, 'p')) {
-        if (!isNameWithNumber(word, 'p')) throwCode(9);
+        if (!isNameWithNumber(word, 'p')) throwCode(CliError::BadPort);
         std::string attribute;
         bool any = false;
         while (words >> attribute) {
             any = true;
             bool known = false;
             for (const char* w : kInfoPortWords) known = known || attribute == w;
-            if (!known) throwCode(12);
+            if (!known) throwCode(CliError::BadInfoArgument);
             Port* port = findPort(word);
-            if (!port) throwCode(9);
+            if (!port) throwCode(CliError::BadPort);
             port->infoAttribute(attribute);
         }
         if (any) return;
         Port* port = findPort(word);
-        if (!port) throwCode(9);
+        if (!port) throwCode(CliError::BadPort);
         if (console().outputStyleNew())
-            port->printRow(!(modelCode_ < 7 || (modelCode_ == 7 && !extendedFeatures_)), false);
+            port->printRow(family_.atLeastTenorC() && (!family_.isTenorC() || extendedFeatures_), false);
         else
             printOldDriveReport(port->number());
         return;
@@ -74,7 +74,7 @@ void Controller::infoCommand(std::istringstream& words) {
         showDiagnostics();
         return;
     }
-    if (!(words >> std::ws).eof()) throwCode(12);
+    if (!(words >> std::ws).eof()) throwCode(CliError::BadInfoArgument);
     printAttribute(word, false);
 }
 
@@ -169,12 +169,12 @@ void Controller::printOldPortList() {
 void Controller::printOldDriveReport(int port) {
     uint32_t count = 0;
     if (api_get_port_count(handle_, &count) != 0) throwLibraryError();
-    if (port < 0 || static_cast<uint32_t>(port) >= count) throwCode(9);
+    if (port < 0 || static_cast<uint32_t>(port) >= count) throwCode(CliError::BadPort);
     uint64_t drive = 0;
     if (api_make_drive_id(index(), static_cast<uint8_t>(port), &drive) != 0) throwLibraryError();
     uint8_t status = 0;
     if (api_get_drive_status(drive, &status) != 0) throwLibraryError();
-    if (status == 0) throwCode(9);
+    if (status == 0) throwCode(CliError::BadPort);
     char model[64], serial[32], firmware[32];
     uint64_t blocks = 0, unit = 0;
     if (api_get_drive_model(drive, model) != 0 || api_get_drive_serial_number(drive, serial) != 0 ||

@@ -7,14 +7,14 @@
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
-// "u0:2:5" names u0, u2 and u5.
+// "u0:2:5" names u0, u2 and u5; "u" and "u:" name none.
 void addUnitNames(const std::string& word, std::set<std::string>& names) {
-    if (word.size() < 2 || word[0] != 'u' || word.find_first_not_of("0123456789:", 1) != std::string::npos)
-        throwCode(16);
+    if (word.empty() || word[0] != 'u' || word.find_first_not_of("0123456789:", 1) != std::string::npos)
+        throwCode(CliError::BadMaintArgument);
     size_t start = 1;
     int count = 0;
     while (start <= word.size() && count < 128) {
@@ -36,15 +36,18 @@ void Controller::flush(std::istringstream& words) {
     // Each unit's failure is reported and the others are still flushed.
     auto flushOne = [&](LogicalDisk* unit) {
         try {
-            if (!unit) throwCode(6);
+            if (!unit) throwCode(CliError::NoSuchUnit);
             unit->flush();
         } catch (const VX_Exception& e) {
             out << e.messageLine();
         }
     };
+    // Selection words that name no unit select nothing: only a command
+    // without words flushes every unit.
     std::set<std::string> selection;
-    for (std::string word; words >> word;) addUnitNames(word, selection);
-    if (selection.empty()) {
+    bool selecting = false;
+    for (std::string word; words >> word; selecting = true) addUnitNames(word, selection);
+    if (!selecting) {
         for (const auto& [name, unit] : units_)
             if (unit->typeCode() != 13) flushOne(unit.get());
         return;

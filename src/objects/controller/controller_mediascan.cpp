@@ -6,19 +6,20 @@
 #include "errors/vx_exception.h"
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 void Controller::mediaScanAction(bool start, std::istringstream& words) {
     std::vector<std::string> list;
     for (std::string word; words >> word;) {
         // A mistyped word stops the command before anything is sent.
-        if (word.find("mediascan") == std::string::npos && word != "?" && word != "help") throwCode(33);
+        if (word.find("mediascan") == std::string::npos && !Console::isHelpWord(word))
+            throwCode(CliError::BadControllerCommandValue);
         list.push_back(word);
     }
-    if (list.empty()) throwCode(32);
+    if (list.empty()) throwCode(CliError::ControllerCommandSyntax);
     for (const std::string& word : list) {
-        if (word == "?" || word == "help")
+        if (Console::isHelpWord(word))
             console().help().helpController(start ? "start" : "stop");
         else
             mediaScan(start);
@@ -28,15 +29,15 @@ void Controller::mediaScanAction(bool start, std::istringstream& words) {
 void Controller::mediaScanCommand(std::istringstream& words) {
     std::string action;
     words >> action;
-    if (action != "start" && action != "stop") throwCode(16);
+    if (action != "start" && action != "stop") throwCode(CliError::BadMaintArgument);
     std::string further;
     words >> further;
-    if (Console::wordsLeft(words)) throwCode(16);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadMaintArgument);
     mediaScan(action == "start");
 }
 
 void Controller::mediaScan(bool start) {
-    if (modelCode_ != 3) throwCode(24);
+    if (family_.isNewerSeries()) throwCode(CliError::BadControllerOperation);
     std::ostream& out = console().out();
     out << "Sending MediaScan-" << (start ? "Start" : "Stop") << " request to /" << number_ << " ... " << std::flush;
     if ((start ? api_start_mediascan(handle_) : api_stop_mediascan(handle_)) != 0) {

@@ -10,9 +10,10 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
+#include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_kinds.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void splitMirror(LogicalDisk& source, LogicalDisk& destination, std::ostream& ou
         out << ", u" << static_cast<int>(number);
     }
     out << "].\n";
-    source.setWriteCache(destination.writeCache_, "quiet_no_message");
+    source.setWriteCache(destination.writeCache_, SetMode::Silent);
     source.setAutoVerify(destination.autoVerify_);
 }
 
@@ -62,9 +63,8 @@ void migrate(Controller& controller, LogicalDisk& source, LogicalDisk& destinati
     ports.insert(ports.end(), destination.drives_.begin(), destination.drives_.end());
     api_id_list drives{};
     for (int port : ports) {
-        if (drives.count == std::size(drives.ids)) throwCode(144);
-        if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &drives.ids[drives.count++]) != 0)
-            throwLibraryError();
+        if (drives.count == std::size(drives.ids)) throwCode(CliError::BadDrives);
+        drives.ids[drives.count++] = portIdOf(controller, port);
     }
     out << "Sending migration message to " << source.pathText() << " ... " << std::flush;
     if (logged_migrate_unit(source.id(), &drives, destination.typeCode(), destination.stripeCode_,
@@ -78,19 +78,19 @@ void migrate(Controller& controller, LogicalDisk& source, LogicalDisk& destinati
 }  // namespace
 
 void Controller::migrateUnit(const std::string& unit, const std::string& typeWord, const std::string& words) {
-    if (modelCode_ < 4) throwCode(24);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     auto slot = units_.find(unit);
-    if (slot == units_.end()) throwCode(6);
+    if (slot == units_.end()) throwCode(CliError::NoSuchUnit);
     LogicalDisk& source = *slot->second;
     std::unique_ptr<LogicalDisk> prototype = makePrototype(typeWord, this);
-    if (!prototype) throwCode(46);
+    if (!prototype) throwCode(CliError::BadMigrationRaidType);
     LogicalDisk& destination = *prototype;
 
     auto migrator = std::make_unique<LogicalDiskMigrator>(this, source, std::move(prototype));
     MapRestorer restore(slot->second, std::move(slot->second));
     slot->second = std::move(migrator);
 
-    if (!migratableStatus(source.statusText())) throwCode(19);
+    if (!migratableStatus(source.statusText())) throwCode(CliError::UnitStateForbids);
     std::istringstream migrateWords(words);
     destination.parseMigrateWords(source, migrateWords);
     destination.validateMigrate(source);

@@ -6,7 +6,7 @@
 #include "library/api.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller_models.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -43,48 +43,36 @@ std::string onOff(uint64_t handle, int (*query)(uint64_t, uint32_t*), const char
 
 }  // namespace
 
-ControllerAlto::ControllerAlto(std::string name, int number, uint64_t handle)
-    : Controller(std::move(name), number, handle) {
+ControllerAlto::ControllerAlto(std::string name, int number, uint64_t handle, Family family)
+    : Controller(std::move(name), number, handle, family) {
     load();
-    modelCode_ = 3;
     bbu_ = std::make_unique<BBU>(this);
     autoCarveText_ = "notsupported";
 }
 
-ControllerOsprey::ControllerOsprey(std::string name, int number, uint64_t handle)
-    : Controller(std::move(name), number, handle) {
+ControllerOsprey::ControllerOsprey(std::string name, int number, uint64_t handle, Family family)
+    : Controller(std::move(name), number, handle, family) {
     load();
-    modelCode_ = 4;
     bbu_ = std::make_unique<BBU>(this);
     autoCarveText(false);
 }
 
-ControllerTenor::ControllerTenor(std::string name, int number, uint64_t handle)
-    : ControllerOsprey(std::move(name), number, handle) {
-    modelCode_ = 4;
-}
+ControllerTenor::ControllerTenor(std::string name, int number, uint64_t handle, Family family)
+    : ControllerOsprey(std::move(name), number, handle, family) {}
 
-ControllerTenorB::ControllerTenorB(std::string name, int number, uint64_t handle)
-    : ControllerOsprey(std::move(name), number, handle) {
-    int family = 0;
-    if (api_get_controller_family(handle, &family) != 0) throwLibraryError();
-    modelCode_ = family == 7 ? 7 : 6;
-}
+ControllerTenorB::ControllerTenorB(std::string name, int number, uint64_t handle, Family family)
+    : ControllerOsprey(std::move(name), number, handle, family) {}
 
-ControllerSoprano::ControllerSoprano(std::string name, int number, uint64_t handle)
-    : ControllerOsprey(std::move(name), number, handle) {
-    modelCode_ = 8;
-}
+ControllerSoprano::ControllerSoprano(std::string name, int number, uint64_t handle, Family family)
+    : ControllerOsprey(std::move(name), number, handle, family) {}
 
 std::unique_ptr<Controller> makeController(int family, const std::string& name, int number, uint64_t handle) {
-    switch (family) {
-    case 3: return std::make_unique<ControllerAlto>(name, number, handle);
-    case 4: return std::make_unique<ControllerTenor>(name, number, handle);
-    case 6:
-    case 7: return std::make_unique<ControllerTenorB>(name, number, handle);
-    case 8: return std::make_unique<ControllerSoprano>(name, number, handle);
-    default: return nullptr;
-    }
+    Family f(family);
+    if (f.isAlto()) return std::make_unique<ControllerAlto>(name, number, handle, f);
+    if (f.isTenorA()) return std::make_unique<ControllerTenor>(name, number, handle, f);
+    if (f.in(kFamily6 | kFamily7)) return std::make_unique<ControllerTenorB>(name, number, handle, f);
+    if (f.isSoprano()) return std::make_unique<ControllerSoprano>(name, number, handle, f);
+    return nullptr;
 }
 
 std::string ControllerTenor::getIgnoreFuaWrite() {

@@ -6,7 +6,7 @@
 
 class ControllerAlto : public Controller {
 public:
-    ControllerAlto(std::string name, int number, uint64_t handle);
+    ControllerAlto(std::string name, int number, uint64_t handle, Family family);
 
     std::string getIgnoreFuaWrite() override { return "Not Supported"; }
     std::string getForceDriveCacheOn() override { return "Not Supported"; }
@@ -14,7 +14,7 @@ public:
     std::string getAvMode() override { return "Not Supported"; }
     std::string getLbaReorder() override { return "Not Supported"; }
     std::string getVerifyRateText() override { return "-"; }
-    void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) override;
+    void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
     void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
 };
 
@@ -33,29 +33,29 @@ public:
     void showForceHaltTimer(std::istringstream& words) override;
     void showForcePeerRead(std::istringstream& words) override;
     void showPciReset(std::istringstream& words) override;
-    void addUnit(std::istringstream& words, const std::string& type, const std::string& syntax) override;
+    void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
 
 protected:
-    ControllerOsprey(std::string name, int number, uint64_t handle);
+    ControllerOsprey(std::string name, int number, uint64_t handle, Family family);
 };
 
 class ControllerTenor : public ControllerOsprey {
 public:
-    ControllerTenor(std::string name, int number, uint64_t handle);
+    ControllerTenor(std::string name, int number, uint64_t handle, Family family);
     std::string getIgnoreFuaWrite() override;
     std::string getCacheOnDegrade() override;
 };
 
 class ControllerTenorB : public ControllerOsprey {
 public:
-    ControllerTenorB(std::string name, int number, uint64_t handle);
+    ControllerTenorB(std::string name, int number, uint64_t handle, Family family);
     std::string getIgnoreFuaWrite() override { return "Not Supported"; }
     std::string getCacheOnDegrade() override { return "Not Supported"; }
 };
 
 class ControllerSoprano : public ControllerOsprey {
 public:
-    ControllerSoprano(std::string name, int number, uint64_t handle);
+    ControllerSoprano(std::string name, int number, uint64_t handle, Family family);
     std::string getIgnoreFuaWrite() override { return "Not Supported"; }
     std::string getCacheOnDegrade() override { return "Not Supported"; }
     int getMaxConnections() override { return 128; }

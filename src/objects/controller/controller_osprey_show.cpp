@@ -5,7 +5,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller_models.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ const RateText kRateTexts[5] = {
 }  // namespace
 
 std::string ControllerOsprey::getAutoRebuild(bool showMessage) {
-    if (modelCode_ < 6) return "Not Supported.";
+    if (!family_.atLeastTenorB()) return "Not Supported.";
     uint32_t policy = 0;
     if (api_get_auto_rebuild_policy(handle_, &policy) != 0) {
         if (showMessage) std::cerr << libraryErrorText() << "\n";
@@ -91,7 +91,7 @@ void ControllerOsprey::showTaskRate(bool rebuild, bool isRate, bool allMode) {
     if (api_fw_level_above_36(handle_, &modes) != 0) throwLibraryError();
     if (modes != 1) {
         if (allMode) return;
-        throwCode(149);
+        throwCode(CliError::Unsupported);
     }
     int mode = 0;
     if ((rebuild ? api_get_rebuild_mode(handle_, &mode) : api_get_verify_mode(handle_, &mode)) != 0)
@@ -101,26 +101,26 @@ void ControllerOsprey::showTaskRate(bool rebuild, bool isRate, bool allMode) {
 }
 
 void ControllerOsprey::showModePageControl(std::istringstream& words) {
-    if (Console::wordsLeft(words)) throwCode(56);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     int above = 0;
     if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
-    if (!above) throwCode(24);
+    if (!above) throwCode(CliError::BadControllerOperation);
     uint32_t value = 0;
     if (api_get_mode_page_control(handle_, &value) != 0) throwLibraryError();
     console().out() << "/" << name_ << " Mode Page Control setting = " << (value == 1 ? "Ignore" : "Honor") << "\n";
 }
 
 void ControllerOsprey::showAutoExport(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(24);
-    if (Console::wordsLeft(words)) throwCode(56);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t value = 0;
     if (api_get_auto_export(handle_, 1, &value) != 0) throwLibraryError();
     console().out() << "/" << name_ << " Auto Export = " << (value ? "on" : "off") << "\n";
 }
 
 void ControllerOsprey::showForceHaltTimer(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(24);
-    if (Console::wordsLeft(words)) throwCode(56);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t seconds = 0;
     if (api_get_force_halt_timer(handle_, &seconds) != 0) throwLibraryError();
     std::string value = seconds == 0xFFFF ? "off" : std::to_string(seconds) + " seconds";
@@ -128,16 +128,16 @@ void ControllerOsprey::showForceHaltTimer(std::istringstream& words) {
 }
 
 void ControllerOsprey::showForcePeerRead(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(24);
-    if (Console::wordsLeft(words)) throwCode(56);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t value = 0;
     if (api_get_force_peer_read(handle_, &value) != 0) throwLibraryError();
     console().out() << "/" << name_ << " Force Peer Read = " << (value ? "on" : "off") << "\n";
 }
 
 void ControllerOsprey::showPciReset(std::istringstream& words) {
-    if (modelCode_ < 7) throwCode(24);
-    if (Console::wordsLeft(words)) throwCode(56);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
     uint32_t value = 0;
     if (api_get_pci_reset_policy(handle_, &value) != 0) throwLibraryError();
     const char* name = value == 0 ? "hard" : value == 1 ? "soft" : "default";

@@ -9,7 +9,7 @@
 #include "objects/controller/controller.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -26,25 +26,25 @@ bool digitsAfterFirst(const std::string& word) {
 bool readNoscan(std::istringstream& words) {
     std::string word;
     if (!(words >> word)) return true;
-    if (word != "noscan" || Console::wordsLeft(words)) throwCode(16);
+    if (word != "noscan" || Console::wordsLeft(words)) throwCode(CliError::BadMaintArgument);
     return false;
 }
 
 }  // namespace
 
 void Controller::removeCommand(std::istringstream& words) {
-    if (!Console::wordsLeft(words)) throwCode(16);
+    if (!Console::wordsLeft(words)) throwCode(CliError::BadMaintArgument);
     for (std::string word; words >> word;) {
         if (startsWithDigitAfter(word, 'u')) {
-            if (!digitsAfterFirst(word)) throwCode(16);
+            if (!digitsAfterFirst(word)) throwCode(CliError::BadMaintArgument);
             removeUnit(word, readNoscan(words), false, true);
         } else if (startsWithDigitAfter(word, 'p')) {
-            if (Console::wordsLeft(words)) throwCode(16);
+            if (Console::wordsLeft(words)) throwCode(CliError::BadMaintArgument);
             Port* port = digitsAfterFirst(word) ? findPort(word) : nullptr;
-            if (!port) throwCode(9);
+            if (!port) throwCode(CliError::BadPort);
             port->removeDrive(true);
         } else {
-            throwCode(16);
+            throwCode(CliError::BadMaintArgument);
         }
     }
 }
@@ -57,7 +57,7 @@ void Controller::deleteUnitCommand(std::istringstream& words) {
 
 void Controller::removeUnit(const std::string& unit, bool makeOsAware, bool exportOnly, bool confirmed) {
     LogicalDisk* found = findUnit(unit);
-    if (!found) throwCode(6);
+    if (!found) throwCode(CliError::NoSuchUnit);
     uint64_t id = found->id();
     if (!confirmed) {
         std::string warning = "Removing " + found->pathText() + " will take the unit offline.";
@@ -88,7 +88,7 @@ void Controller::deleteUnit(const std::string& unit, bool makeOsAware, bool conf
     std::ostream& out = console().out();
     out << "Deleting unit c" << number_ << "/" << unit << " ..." << std::flush;
     LogicalDisk* found = findUnit(unit);
-    if (!found) throwCode(6);
+    if (!found) throwCode(CliError::NoSuchUnit);
     if (logged_delete_unit(found->id(), makeOsAware ? 1 : 0) != 0) {
         out << "Failed.\n";
         throwLibraryError();

@@ -8,8 +8,8 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ void Controller::rescanCommand(std::istringstream& words) {
     std::vector<std::string> list;
     for (std::string word; words >> word;) {
         // A mistyped word stops the command before anything is rescanned.
-        if (word.find("noscan") == std::string::npos && word != "?" && word != "help") throwCode(32);
+        if (word.find("noscan") == std::string::npos && !Console::isHelpWord(word))
+            throwCode(CliError::ControllerCommandSyntax);
         list.push_back(word);
     }
     if (list.empty()) {
@@ -37,7 +38,7 @@ void Controller::rescanCommand(std::istringstream& words) {
         return;
     }
     for (const std::string& word : list) {
-        if (word == "?" || word == "help")
+        if (Console::isHelpWord(word))
             console().help().helpController("rescan");
         else
             rescan(false);

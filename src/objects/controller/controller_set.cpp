@@ -6,8 +6,8 @@
 
 #include "errors/vx_exception.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ bool isDigit(char c) {
 // last word of the command.
 bool isRateValue(const std::string& value, std::istringstream& words) {
     if (value.empty() || !isDigit(value[0])) return false;
-    if (value.find_first_not_of("0123456789") != std::string::npos) throwCode(150);
-    if (Console::wordsLeft(words)) throwCode(14);
+    if (value.find_first_not_of("0123456789") != std::string::npos) throwCode(CliError::BadRate);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadSetArgument);
     return true;
 }
 
@@ -81,7 +81,7 @@ bool isRateValue(const std::string& value, std::istringstream& words) {
 
 void Controller::setCommand(std::istringstream& words) {
     std::string setting;
-    if (!(words >> setting)) throwCode(32);
+    if (!(words >> setting)) throwCode(CliError::ControllerCommandSyntax);
     for (const Keyword& k : kKeywords) {
         if (setting.find(k.text) == std::string::npos) continue;
         switch (k.setting) {
@@ -91,31 +91,31 @@ void Controller::setCommand(std::istringstream& words) {
         case Setting::RebuildRate: return setRebuildTaskMode(words, setting, true);
         case Setting::VerifyMode: return setVerifyTaskMode(words, setting, false);
         case Setting::VerifyRate: return setVerifyTaskMode(words, setting, true);
-        case Setting::Refused: throwCode(24);
+        case Setting::Refused: throwCode(CliError::BadControllerOperation);
         }
     }
-    if (setting == "?" || setting == "help") {
+    if (Console::isHelpWord(setting)) {
         console().help().helpController("set");
         return;
     }
-    throwCode(31);
+    throwCode(CliError::BadControllerCommand);
 }
 
 void Controller::setRebuildPolicy(std::istringstream& words, const std::string& value) {
-    if (modelCode_ == 3) throwCode(24);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(true, value);
     // Switching the rebuild schedule on or off is not offered yet.
-    if (value == "enable" || value == "disable") throwCode(24);
-    throwCode(63);
+    if (value == "enable" || value == "disable") throwCode(CliError::BadControllerOperation);
+    throwCode(CliError::BadSetRebuild);
 }
 
 void Controller::setVerifyPolicy(std::istringstream& words, const std::string& value) {
-    if (modelCode_ == 3) throwCode(24);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(false, value);
     bool schedule = value == "enable" || value == "disable";
     bool kind = value == "basic" || value == "advanced";
-    if (kind && !extendedFeatures_) throwCode(148);
+    if (kind && !extendedFeatures_) throwCode(CliError::NoVerifyMode);
     // Switching the verify schedule and its kind is not offered yet.
-    if (schedule || kind) throwCode(24);
-    throwCode(64);
+    if (schedule || kind) throwCode(CliError::BadControllerOperation);
+    throwCode(CliError::BadSetVerify);
 }

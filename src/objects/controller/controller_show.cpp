@@ -10,8 +10,8 @@
 #include "objects/port/phy.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ void Controller::show(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (Console::wordsLeft(words)) throwCode(56);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadShowArgument);
         std::istringstream list(attributeList());
         for (std::string attribute; list >> attribute;) printAttribute(attribute, true);
         return;
     }
-    if (word == "help" || word == "?") {
-        if (Console::wordsLeft(words)) throwCode(13);
+    if (Console::isHelpWord(word)) {
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpControllerShow("all");
         return;
     }
@@ -53,7 +53,7 @@ void Controller::show(std::istringstream& words) {
     static const char* const kLaterDisplays[] = {"pmstat", "dpmstat", "capture", "capturemode", "capture=debug",
                                                  "alarms", "aens", "events", "drvcoercionfactor", "dcf"};
     for (const char* later : kLaterDisplays)
-        if (word == later) throwCode(24);
+        if (word == later) throwCode(CliError::BadControllerOperation);
     do {
         printAttribute(word, false);
     } while (words >> word);
@@ -61,16 +61,17 @@ void Controller::show(std::istringstream& words) {
 
 std::string Controller::attributeList() const {
     std::string list = "driver model memory firmware bios monitor serial pcb pchip achip";
-    if (modelCode_ > 3)
-        list += modelCode_ < 8 ? " numports numdrives numunits"
-                               : " ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit";
+    if (family_.isNewerSeries())
+        list += family_.isSoprano()
+                    ? " ctlrphys connectioncnt drvcnt unitcnt activedrvcnt activeunitcnt maxdrivesperunit"
+                    : " numports numdrives numunits";
     list += " allunitstatus";
-    if (modelCode_ > 3) list += modelCode_ < 8 ? " exportjbod spinup stagger" : " spinup stagger";
-    if (modelCode_ == 4) list += " ondegrade";
-    if (modelCode_ > 5)
+    if (family_.isNewerSeries()) list += family_.isSoprano() ? " spinup stagger" : " exportjbod spinup stagger";
+    if (family_.isTenorA()) list += " ondegrade";
+    if (family_.atLeastTenorB())
         list += " autocarve carvesize autorebuild rebuildmode rebuildrate verifymode verifyrate ctlbus";
     list += " unitstatus drivestatus";
-    if (modelCode_ >= 4) list += " bbustatus";
+    if (family_.isNewerSeries()) list += " bbustatus";
     return list;
 }
 
@@ -94,7 +95,7 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
         {"achip", [&] { line(" ACHIP Version = ", getAchipVersion()); }},
         {"numports",
          [&] {
-             if (modelCode_ < 8)
+             if (!family_.isSoprano())
                  line(" Number of Ports = ", number(getPortCount()));
              else
                  line(" Connections = ", ofText(getPortCount(), getMaxConnections()));
@@ -114,7 +115,7 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
         {"ctlbus", [&] { showBusInfo(); }},
         {"exportjbod",
          [&] {
-             if (modelCode_ == 3) return line(" JBOD Export Policy = ", "Not Supported");
+             if (family_.isAlto()) return line(" JBOD Export Policy = ", "Not Supported");
              uint32_t on = 0;
              if (api_get_jbod_export_policy(handle_, &on) != 0) throwLibraryError();
              line(" JBOD Export Policy = ", on ? "on" : "off");
@@ -122,14 +123,14 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
         {"ondegrade", [&] { line(" Cache on Degrade Policy = ", getCacheOnDegrade()); }},
         {"spinup",
          [&] {
-             if (modelCode_ == 3) return line(" Disk Spinup Policy = ", "Not Supported");
+             if (family_.isAlto()) return line(" Disk Spinup Policy = ", "Not Supported");
              uint32_t count = 0;
              if (api_get_spinups_allowed(handle_, &count) != 0) throwLibraryError();
              line(" Disk Spinup Policy = ", count == 255 ? "Disabled" : number(static_cast<int>(count)));
          }},
         {"stagger",
          [&] {
-             if (modelCode_ == 3) return line(" Spinup Stagger Time Policy (sec) = ", "Not Supported");
+             if (family_.isAlto()) return line(" Spinup Stagger Time Policy (sec) = ", "Not Supported");
              uint32_t seconds = 0, spinups = 0;
              if (api_get_stagger_time(handle_, &seconds) != 0) throwLibraryError();
              bool disabled = seconds == 0 && api_get_spinups_allowed(handle_, &spinups) == 0 && spinups == 255;
@@ -199,7 +200,7 @@ void Controller::showUnitTable() {
 
 void Controller::showDriveTable() {
     std::ostream& out = console().out();
-    bool newer = !(modelCode_ < 7 || (modelCode_ == 7 && !extendedFeatures_));
+    bool newer = family_.atLeastTenorC() && (!family_.isTenorC() || extendedFeatures_);
     if (newer)
         out << "\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n" << std::string(78, '-') << "\n";
     else
@@ -222,7 +223,7 @@ void Controller::showAllUnitStatus() {
 }
 
 void Controller::showIoStats() {
-    if (modelCode_ <= 4) throwCode(24);
+    if (!family_.atLeastTenorB()) throwCode(CliError::BadControllerOperation);
     uint16_t counters[256] = {};
     if (api_get_io_stats(handle_, counters) != 0) throwLibraryError();
     std::ostream& out = console().out();
@@ -234,10 +235,10 @@ void Controller::showIoStats() {
 }
 
 void Controller::showPhyTable() {
-    if (modelCode_ < 7) throwCode(24);
+    if (!family_.atLeastTenorC()) throwCode(CliError::BadControllerOperation);
     int above = 0;
     if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
-    if (!above) throwCode(149);
+    if (!above) throwCode(CliError::Unsupported);
     std::ostream& out = console().out();
     out << "\n" << std::string(29, ' ') << "Device              --- Link Speed (Gbps) ---\n"
         << "Phy     SAS Addesss          Type     Device     Supported  Enabled  Control\n"

@@ -8,7 +8,7 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -57,12 +57,12 @@ std::string valueOf(const std::string& setting) {
 
 void Controller::setTaskRate(bool rebuild, const std::string& value) {
     const Task& task = taskOf(rebuild);
-    if (!rebuild && modelCode_ == 3) throwCode(24);
+    if (!rebuild && family_.isAlto()) throwCode(CliError::BadControllerOperation);
     int rate = 0;
     // Capped so that a long number stays out of range instead of wrapping.
     for (size_t i = 0; i < value.size() && std::isdigit(static_cast<unsigned char>(value[i])); ++i)
         rate = std::min(rate * 10 + (value[i] - '0'), 1000);
-    if (rate < 1 || rate > 5) throwCode(150);
+    if (rate < 1 || rate > 5) throwCode(CliError::BadRate);
     std::ostream& out = console().out();
     if (rate == 1 && supportsTaskModes(handle_)) {
         int mode = 0;
@@ -98,19 +98,19 @@ void Controller::setVerifyTaskMode(std::istringstream& words, const std::string&
 }
 
 void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std::string& setting, bool isRate) {
-    if (modelCode_ == 3) throwCode(24);
-    if (Console::wordsLeft(words)) throwCode(31);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
     std::string value = valueOf(setting);
     if (isRate) {
-        if (!allDigits(value)) throwCode(150);
+        if (!allDigits(value)) throwCode(CliError::BadRate);
         setTaskRate(rebuild, value);
         return;
     }
     const ModeWord* found = nullptr;
     for (const ModeWord& m : kModes)
         if (value == m.word) found = &m;
-    if (!found) throwCode(159);
-    if (!supportsTaskModes(handle_)) throwCode(149);
+    if (!found) throwCode(CliError::BadBkgdTaskMode);
+    if (!supportsTaskModes(handle_)) throwCode(CliError::Unsupported);
     const Task& task = taskOf(rebuild);
     std::ostream& out = console().out();
     if (found->mode == kLowLatency) {
@@ -131,16 +131,16 @@ void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std:
 void Controller::setRebuildRateLegacy(std::istringstream& words) {
     std::string value;
     words >> value;
-    if (!allDigits(value)) throwCode(150);
-    if (Console::wordsLeft(words)) throwCode(14);
+    if (!allDigits(value)) throwCode(CliError::BadRate);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadSetArgument);
     setTaskRate(true, value);
 }
 
 void Controller::setVerifyRateLegacy(std::istringstream& words) {
-    if (modelCode_ == 3) throwCode(24);
+    if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     std::string value;
     words >> value;
-    if (!allDigits(value)) throwCode(150);
-    if (Console::wordsLeft(words)) throwCode(14);
+    if (!allDigits(value)) throwCode(CliError::BadRate);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadSetArgument);
     setTaskRate(false, value);
 }

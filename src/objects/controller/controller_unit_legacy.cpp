@@ -9,7 +9,7 @@ namespace {
 
 LogicalDisk& unitNamed(const Controller& controller, const std::string& unit) {
     LogicalDisk* found = controller.findUnit(unit);
-    if (!found) throwCode(6);
+    if (!found) throwCode(CliError::NoSuchUnit);
     return *found;
 }
 
@@ -24,7 +24,7 @@ void Controller::verifyUnitLegacy(const std::string& unit, std::istringstream& w
 }
 
 void Controller::setUnitWriteCache(const std::string& unit, bool on) {
-    unitNamed(*this, unit).setWriteCache(on, "quiet");
+    unitNamed(*this, unit).setWriteCache(on, SetMode::Quiet);
 }
 
 void Controller::setUnitAutoVerify(const std::string& unit, bool on) {

@@ -1,3 +1,4 @@
+// An enclosure and its elements, found by kind and name.
 #include "objects/enclosure/enclosure.h"
 
 Object* Enclosure::findElement(ElementKind kind, const std::string& name) const {

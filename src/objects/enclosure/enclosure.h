@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/console/object.h"
+#include "console/object.h"
 
 // The kinds of enclosure element a path can name.
 enum class ElementKind { Slot, Fan, TempSensor, PowerSupply, Alarm, Door };

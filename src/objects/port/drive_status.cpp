@@ -1,19 +1,17 @@
+// The status and type names of drives and units, from their tables.
 #include "objects/port/drive_status.h"
 
 #include <cstddef>
 
+#include "objects/code_text.h"
+
 namespace {
 
-struct StatusName {
-    uint8_t status;
-    const char* name;
-};
-
-const StatusName kStatusNames[] = {
-    {0, "NOT-PRESENT"},      {1, "OFFLINE-JBOD"},   {2, "DRIVE-REMOVED"}, {217, "UNCONV-DCB"},
-    {219, "UNSUPP-DCB"},     {221, "DCB-DATA-CHECK"}, {223, "ORPHAN"},      {232, "CFG-OP-FAIL"},
-    {236, "READ-FAILURE"},   {238, "READ-TIMEOUT"}, {241, "DEVICE-ERROR"},  {245, "SMART-FAILURE"},
-    {249, "ECC-ERROR"},      {254, "NOT-SUPPORTED"}, {255, "OK"},
+const CodeText kStatusNames[] = {
+    {0, "NOT-PRESENT"},    {1, "OFFLINE-JBOD"},     {2, "DRIVE-REMOVED"},  {217, "UNCONV-DCB"},
+    {219, "UNSUPP-DCB"},   {221, "DCB-DATA-CHECK"}, {223, "ORPHAN"},       {232, "CFG-OP-FAIL"},
+    {236, "READ-FAILURE"}, {238, "READ-TIMEOUT"},   {241, "DEVICE-ERROR"}, {245, "SMART-FAILURE"},
+    {249, "ECC-ERROR"},    {254, "NOT-SUPPORTED"},  {255, "OK"},
 };
 
 struct TypeName {
@@ -32,26 +30,19 @@ const TypeName* typeOf(uint32_t type) {
     return nullptr;
 }
 
-const StatusName kUnitStatusNames[] = {
-    {0, "INOPERABLE"},    {175, "MIGRATING"}, {191, "RECOVERY"}, {223, "REBUILDING"},
-    {239, "DEGRADED"},    {247, "INITIALIZING"}, {251, "VERIFYING"}, {255, "OK"},
+const CodeText kUnitStatusNames[] = {
+    {0, "INOPERABLE"}, {175, "MIGRATING"},    {191, "RECOVERY"},  {223, "REBUILDING"},
+    {239, "DEGRADED"}, {247, "INITIALIZING"}, {251, "VERIFYING"}, {255, "OK"},
 };
-
-template <size_t N>
-const char* nameOf(const StatusName (&names)[N], uint8_t status) {
-    for (const StatusName& s : names)
-        if (s.status == status) return s.name;
-    return "UNKNOWN";
-}
 
 }  // namespace
 
 const char* driveStatusName(uint8_t status) {
-    return nameOf(kStatusNames, status);
+    return textOf(kStatusNames, status, "UNKNOWN");
 }
 
 const char* driveUnitStatusName(uint8_t status) {
-    return nameOf(kUnitStatusNames, status);
+    return textOf(kUnitStatusNames, status, "UNKNOWN");
 }
 
 const char* driveTypeName(uint32_t type) {

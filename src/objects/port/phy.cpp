@@ -1,3 +1,4 @@
+// A phy: what is attached to it, its link speeds and their names.
 #include "objects/port/phy.h"
 
 #include <cinttypes>
@@ -6,23 +7,12 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "objects/code_text.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
-
-struct CodeText {
-    uint32_t code;
-    const char* text;
-};
-
-template <size_t N>
-const char* textOf(const CodeText (&table)[N], uint32_t code, const char* otherwise) {
-    for (const CodeText& c : table)
-        if (c.code == code) return c.text;
-    return otherwise;
-}
 
 const CodeText kDeviceTypes[] = {{1, "SATA"}, {2, "SAS"}, {3, "ENCL"}, {4, "ENCL-ERR"}};
 const CodeText kSupportedSpeeds[] = {{1, "1.5"}, {2, "3.0"}, {3, "1.5-3.0"}};
@@ -69,42 +59,49 @@ Phy::Phy(Controller* controller, std::string name, int number, uint64_t id)
 
 int Phy::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(137);
-    if (action == "help" || action == "?")
+    if (!(words >> action)) throwCode(CliError::BadPhyCommand);
+    using Handler = void (Phy::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", &Phy::showCommand},
+        {"set", &Phy::setCommand},
+    };
+    if (Console::isHelpWord(action)) {
         console().help().helpPhy("all");
-    else if (action == "show")
-        showCommand(words);
-    else if (action == "set")
-        setCommand(words);
-    else
-        throwCode(137);
-    return 0;
+        return 0;
+    }
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadPhyCommand);
 }
 
 void Phy::showCommand(std::istringstream& words) {
     std::string word;
     bool last = !(words >> word) || (words >> std::ws).eof();
     if (word.empty() || word == "all") {
-        if (!last) throwCode(138);
+        if (!last) throwCode(CliError::BadPhyShow);
         printRow(true);
-    } else if (word == "help" || word == "?") {
-        if (!last) throwCode(13);
+    } else if (Console::isHelpWord(word)) {
+        if (!last) throwCode(CliError::BadHelpArgument);
         console().help().helpPhy("show");
     } else {
-        throwCode(138);
+        throwCode(CliError::BadPhyShow);
     }
 }
 
 void Phy::setCommand(std::istringstream& words) {
     std::string word;
-    if (!(words >> word)) throwCode(137);
+    if (!(words >> word)) throwCode(CliError::BadPhyCommand);
     do {
         if (word.find("link=") != std::string::npos)
             setLinkSpeed(word.substr(word.find('=') + 1));
-        else if (word == "help" || word == "?")
+        else if (Console::isHelpWord(word))
             console().help().helpPhy("set");
         else
-            throwCode(137);
+            throwCode(CliError::BadPhyCommand);
     } while (words >> word);
 }
 
@@ -118,7 +115,7 @@ void Phy::setLinkSpeed(const std::string& value) {
         out << "Done.\nThe link speed change will take effect after system reboot.\n";
         return;
     }
-    throwCode(137);
+    throwCode(CliError::BadPhyCommand);
 }
 
 std::string Phy::deviceText() {

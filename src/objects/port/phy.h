@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console/object.h"
+#include "console/object.h"
 
 class Controller;
 

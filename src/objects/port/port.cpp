@@ -9,8 +9,8 @@
 #include "library/logged.h"
 #include "library/api_config.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 Port::Port(Controller* controller, std::string name, int number, uint64_t id)
     : controller_(controller), name_(std::move(name)), number_(number), id_(id),
@@ -18,40 +18,47 @@ Port::Port(Controller* controller, std::string name, int number, uint64_t id)
 
 int Port::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(36);
-    if (action == "help" || action == "?")
+    if (!(words >> action)) throwCode(CliError::PortCommandSyntax);
+    using Handler = void (Port::*)(std::istringstream&);
+    static const std::pair<const char*, Handler> kActions[] = {
+        {"show", &Port::showCommand},
+        {"export", &Port::removeCommand},
+        {"remove", &Port::removeCommand},
+        {"set", &Port::setCommand},
+    };
+    if (Console::isHelpWord(action)) {
         console().help().helpPort("all");
-    else if (action == "show")
-        showCommand(words);
-    else if (action == "export" || action == "remove")
-        removeCommand(words);
-    else if (action == "set")
-        setCommand(words);
-    else
-        throwCode(35);
-    return 0;
+        return 0;
+    }
+    for (const auto& [word, handler] : kActions) {
+        if (action == word) {
+            (this->*handler)(words);
+            return 0;
+        }
+    }
+    throwCode(CliError::BadPortCommand);
 }
 
 void Port::setCommand(std::istringstream& words) {
     std::string word;
-    if (!(words >> word)) throwCode(32);
+    if (!(words >> word)) throwCode(CliError::ControllerCommandSyntax);
     if (word.find("identify=") != std::string::npos) {
         setIdentify(word.substr(word.find('=') + 1), words);
     } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
         // Clearing the drive statistics arrives with the performance monitor.
-        throwCode(34);
-    } else if (word == "help" || word == "?") {
+        throwCode(CliError::BadControllerPortCommand);
+    } else if (Console::isHelpWord(word)) {
         console().help().helpPort("set");
     } else {
-        throwCode(87);
+        throwCode(CliError::BadPortSet);
     }
 }
 
 void Port::setIdentify(const std::string& value, std::istringstream& words) {
-    if (modelCode() < 6) throwCode(34);
-    if (value != "on" && value != "off") throwCode(86);
+    if (!family().atLeastTenorB()) throwCode(CliError::BadControllerPortCommand);
+    if (value != "on" && value != "off") throwCode(CliError::BadPortSetIdentify);
     std::string extra;
-    if (words >> extra) throwCode(86);
+    if (words >> extra) throwCode(CliError::BadPortSetIdentify);
     std::ostream& out = console().out();
     out << "Setting port Identify on " << path_ << " to [" << value;
     // Only a drive in an enclosure slot has a locate indicator to switch.
@@ -68,11 +75,11 @@ void Port::removeCommand(std::istringstream& words) {
     for (std::string word; words >> word;) {
         if (word == "quiet" || word == "q") {
             quiet = true;
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpPort("remove");
             return;
         } else {
-            throwCode(85);
+            throwCode(CliError::BadPortRemove);
         }
     }
     removeDrive(quiet);
@@ -93,7 +100,7 @@ void Port::removeDrive(bool confirmed) {
         if (api_make_unit_id(controller_->index(), 0xFF, number, 0xFF, 0xFF, &composed) == 0 &&
             api_get_unit_type(composed, &type) == 0 && type == 32) {
             out << "Failed.\n";
-            throwCode(88);
+            throwCode(CliError::ExportOfMigratingDrive);
         }
     }
     if (logged_remove_drive(id_) != 0) {

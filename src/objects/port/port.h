@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/console/object.h"
+#include "objects/controller/family.h"
+#include "console/object.h"
 
 class Controller;
 
@@ -43,7 +44,8 @@ public:
     };
 
 protected:
-    int modelCode() const;
+    // The family of the controller this belongs to.
+    Family family() const;
     // The newer layout: the newest generation, and the one before it with
     // the extended features.
     bool newerLayout() const;
@@ -70,8 +72,9 @@ protected:
     void showCommand(std::istringstream& words);
     void showAttribute(const std::string& word);
     std::string showAllList() const;
-    // Throws 34 below `minimum` model code, then 20 without a drive.
-    void requireDrive(int minimum) const;
+    // Throws BadControllerPortCommand before Tenor B, then PortStateForbids
+    // without a drive.
+    void requireDrive() const;
     template <size_t N>
     void showText(const char* label, int (*query)(uint64_t, char (&)[N])) const;
     void showCount(const char* label, int (*query)(uint64_t, uint32_t*), const char* unit) const;

@@ -5,10 +5,11 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/api_config.h"
+#include "library/catalog/api_error.h"
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -20,17 +21,18 @@ std::string pad(const std::string& text, int width) {
 bool isMissingUnit() {
     api_last_error record{};
     api_get_last_error(&record);
-    return (record.layers & API_ERROR_LAYER_API) && (record.api_code == 9 || record.api_code == 63);
+    return (record.layers & API_ERROR_LAYER_API) &&
+           (record.api_code == number(ApiError::BadUnitId) || record.api_code == number(ApiError::NoUnitPresent));
 }
 
 }  // namespace
 
-int Port::modelCode() const {
+Family Port::family() const {
     return controller_->family();
 }
 
 bool Port::newerLayout() const {
-    return modelCode() == 8 || (modelCode() == 7 && controller_->extendedFeatures());
+    return family().isSoprano() || (family().isTenorC() && controller_->extendedFeatures());
 }
 
 uint8_t Port::driveStatus() const {
@@ -53,7 +55,7 @@ Port::DriveUnit Port::driveUnit(bool forRow) const {
         number = 0xFF;
     if (number == 0xFF) {
         // A drive that the firmware holds for a unit this tool cannot see.
-        if (forRow && modelCode() > 4) {
+        if (forRow && family().atLeastTenorB()) {
             uint8_t flags = 0;
             if (api_get_drive_flags(id_, &flags) != 0) throwLibraryError();
             if (flags & 1) unit.text = "u?";
@@ -99,7 +101,7 @@ std::string Port::enclosureSlotText() const {
     uint64_t slot = 0;
     if (api_get_port_slot(id_, &slot) != 0) return "-";
     uint8_t enclosure = 0, index = 0;
-    if (modelCode() < 8) {
+    if (!family().isSoprano()) {
         if (api_split_slot_id(slot, &enclosure, &index) != 0) return "-";
         return "/e" + std::to_string(enclosure) + "/slt" + std::to_string(index);
     }

@@ -11,8 +11,8 @@
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -63,47 +63,47 @@ void Port::showCommand(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (Console::wordsLeft(words)) throwCode(84);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadPortShow);
         std::istringstream list(showAllList());
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         return;
     }
-    if (word == "help" || word == "?") {
-        if (Console::wordsLeft(words)) throwCode(13);
+    if (Console::isHelpWord(word)) {
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpPort("show");
         return;
     }
     // The drive performance statistics arrive with the performance monitor.
-    if (word == "pmstat" || word == "dpmstat") throwCode(34);
+    if (word == "pmstat" || word == "dpmstat") throwCode(CliError::BadControllerPortCommand);
     do {
         showAttribute(word);
     } while (words >> word);
 }
 
 std::string Port::showAllList() const {
-    int model = modelCode();
+    Family model = family();
     std::string list = "status model firmware serial capacity";
-    if (model > 5) {
-        if (model > 7) list += " wwn drvintf ports connections";
-        if (model > 6) list += " rasect pohrs temperature spindlespd";
+    if (model.atLeastTenorB()) {
+        if (model.isSoprano()) list += " wwn drvintf ports connections";
+        if (model.atLeastTenorC()) list += " rasect pohrs temperature spindlespd";
         list += " lspeed ncq identify";
     }
     list += " unit";
     uint32_t type = 0;
-    if (model <= 5 || (api_get_drive_type(id_, &type) == 0 && std::string(driveTypeName(type)) == "SATA"))
+    if (!model.atLeastTenorB() || (api_get_drive_type(id_, &type) == 0 && std::string(driveTypeName(type)) == "SATA"))
         list += " smart";
     return list;
 }
 
-void Port::requireDrive(int minimum) const {
-    if (modelCode() < minimum) throwCode(34);
-    if (!hasDrive()) throwCode(20);
+void Port::requireDrive() const {
+    if (!family().atLeastTenorB()) throwCode(CliError::BadControllerPortCommand);
+    if (!hasDrive()) throwCode(CliError::PortStateForbids);
 }
 
 // The drive's identity texts; a text the library leaves unset reads "N/A".
 template <size_t N>
 void Port::showText(const char* label, int (*query)(uint64_t, char (&)[N])) const {
-    if (driveStatus() == 0) throwCode(20);
+    if (driveStatus() == 0) throwCode(CliError::PortStateForbids);
     char text[N] = {};
     std::snprintf(text, N, "%s", "N/A");
     if (query(id_, text) != 0) throwLibraryError();
@@ -120,7 +120,7 @@ void Port::showCount(const char* label, int (*query)(uint64_t, uint32_t*), const
 
 void Port::showNcq() const {
     std::ostream& out = console().out();
-    bool newest = modelCode() == 8;
+    bool newest = family().isSoprano();
     uint32_t value = 0;
     if (api_get_drive_queuing_supported(id_, &value) == 0)
         out << path_ << (newest ? " Queuing Supported = " : " NCQ Supported = ") << (value ? "Yes" : "No") << "\n";
@@ -149,22 +149,23 @@ void Port::showAttribute(const std::string& word) {
         {"status",
          [](Port& p, std::ostream& o) {
              uint8_t status = p.driveStatus();
-             if (status == 0) throwCode(20);
+             if (status == 0) throwCode(CliError::PortStateForbids);
              o << p.path_ << " Status = " << driveStatusName(status) << "\n";
          }},
         {"model", [](Port& p, std::ostream&) { p.showText(" Model = ", api_get_drive_model); }},
         {"serial", [](Port& p, std::ostream&) { p.showText(" Serial = ", api_get_drive_serial_number); }},
-        {"firmware", [](Port& p, std::ostream&) { p.showText(" Firmware Version = ", api_get_drive_firmware_version); }},
+        {"firmware",
+         [](Port& p, std::ostream&) { p.showText(" Firmware Version = ", api_get_drive_firmware_version); }},
         {"capacity",
          [](Port& p, std::ostream& o) {
-             if (p.driveStatus() == 0) throwCode(20);
+             if (p.driveStatus() == 0) throwCode(CliError::PortStateForbids);
              uint64_t blocks = 0;
              if (api_get_drive_capacity(p.id_, &blocks) != 0) throwLibraryError();
              o << p.path_ << " Capacity = " << Console::formatSize(blocks) << " (" << blocks << " Blocks)\n";
          }},
         {"unit",
          [](Port& p, std::ostream& o) {
-             if (!p.hasDrive()) throwCode(20);
+             if (!p.hasDrive()) throwCode(CliError::PortStateForbids);
              std::string text = p.driveUnit(false).text;
              o << p.path_ << " Belongs to Unit = " << (text == "-" ? "N/A" : text) << "\n";
          }},
@@ -172,9 +173,9 @@ void Port::showAttribute(const std::string& word) {
          [](Port& p, std::ostream& o) {
              uint32_t type = 0;
              if (api_get_drive_type(p.id_, &type) != 0) throwLibraryError();
-             if (type == 3 || type == 7) throwCode(142);
+             if (type == 3 || type == 7) throwCode(CliError::NoSmartForDrive);
              o << "\n" << p.path_ << " Drive SMART Data:\n";
-             if (p.driveStatus() == 0) throwCode(20);
+             if (p.driveStatus() == 0) throwCode(CliError::PortStateForbids);
              uint8_t data[512] = {};
              if (logged_get_drive_smart_data(p.id_, data) != 0) throwLibraryError();
              char byte[4];
@@ -186,7 +187,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"drvintf",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              uint32_t type = 0;
              if (api_get_drive_type(p.id_, &type) != 0) throwLibraryError();
              o << p.path_ << " Drive Type = " << driveTypeName(type) << "\n"
@@ -194,38 +195,38 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"ports",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Drive Ports = ", api_get_drive_ports, "");
          }},
         {"connections",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Drive Connections = ", api_get_drive_connections, "");
          }},
         {"rasect",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Reallocated Sectors = ", api_get_drive_reallocated_sectors, "");
          }},
         {"spindlespd",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showCount(" Spindle Speed = ", api_get_drive_spindle_speed, " RPM");
          }},
         {"temperature",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              o << p.path_ << " Temperature = " << std::flush;
-             uint32_t celsius = 0;
+             int32_t celsius = 0;
              if (api_get_drive_temperature(p.id_, &celsius) != 0) return printValueError(o);
-             if (static_cast<int32_t>(celsius) == -1)
+             if (celsius == -1)
                  o << "Not available\n";
              else
                  o << celsius << " deg C\n";
          }},
         {"pohrs",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              o << p.path_ << " Power On Hours = " << std::flush;
              uint32_t hours = 0;
              if (api_get_drive_power_on_hours(p.id_, &hours) != 0) {
@@ -236,7 +237,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"wwn",
          [](Port& p, std::ostream& o) {
-             if (p.modelCode() != 8) throwCode(34);
+             if (!p.family().isSoprano()) throwCode(CliError::BadControllerPortCommand);
              o << p.path_ << " WWN = " << std::flush;
              uint64_t wwn = 0;
              if (api_get_drive_wwn(p.id_, &wwn) != 0) {
@@ -247,7 +248,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"lspeed",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              uint32_t speed = 0;
              if (api_get_drive_link_speed_supported(p.id_, &speed) != 0) throwLibraryError();
              o << p.path_ << " Link Speed Supported = " << speedText(kSupportedSpeeds, speed) << "\n";
@@ -256,12 +257,12 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"ncq",
          [](Port& p, std::ostream&) {
-             p.requireDrive(6);
+             p.requireDrive();
              p.showNcq();
          }},
         {"identify",
          [](Port& p, std::ostream& o) {
-             p.requireDrive(6);
+             p.requireDrive();
              o << p.path_ << " Identify Status = " << std::flush;
              // Only a drive in an enclosure slot has a locate indicator.
              if (p.slotIndex() == 0xFF) {
@@ -277,7 +278,7 @@ void Port::showAttribute(const std::string& word) {
          }},
         {"iostat",
          [](Port& p, std::ostream&) {
-             p.requireDrive(5);
+             p.requireDrive();
              p.showIoStat();
          }},
         {"driveinfo",

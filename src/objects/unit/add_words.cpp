@@ -6,7 +6,7 @@
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct AddKeyword {
     const char* keyword;
     bool wholeWord;  // the word must be the keyword, not only hold it
     unsigned kinds;
-    int minModel;  // below this model code the word is not taken
+    unsigned families;  // the controller families that take the word
     Effect effect;
 };
 
@@ -39,51 +39,51 @@ void ignoreResync(LogicalDisk&, const std::string&, const std::string&) {
 }
 
 const AddKeyword kAddKeywords[] = {
-    {"stripe=", false, kStriped, 0,
+    {"stripe=", false, kStriped, kAllFamilies,
      [](LogicalDisk& u, const std::string& w, const std::string&) { u.stripeCode_ = stripeCodeOfText(valueOf(w)); }},
-    {"disk=", false, kAllKinds, 0,
+    {"disk=", false, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string& w, const std::string&) { parseDiskList(valueOf(w), u.drives_); }},
-    {"group=", false, kRaid50, 0,
+    {"group=", false, kRaid50, kAllFamilies,
      [](LogicalDisk& u, const std::string& w, const std::string&) {
          u.group_ = groupOfText(valueOf(w));
          u.groupGiven_ = true;
      }},
-    {"noscan", true, kAllKinds, 0,
+    {"noscan", true, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.scanAfterCreate_ = 0; }},
-    {"nocache", true, kNoSpare, 0,
+    {"nocache", true, kNoSpare, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.writeCache_ = false; }},
-    {"nowrcache", true, kNoSpare, 0,
+    {"nowrcache", true, kNoSpare, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.writeCache_ = false; }},
-    {"nordcache", true, kReadCache, 0,
+    {"nordcache", true, kReadCache, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.readCacheRequest_ = 1; }},
-    {"rdcachebasic", true, kReadCache, 0,
+    {"rdcachebasic", true, kReadCache, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.readCacheRequest_ = 0; }},
-    {"autoverify", true, kAllKinds, 0,
+    {"autoverify", true, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.autoVerify_ = true; }},
-    {"noautoverify", true, kAllKinds, 0,
+    {"noautoverify", true, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.autoVerify_ = false; }},
-    {"noqpolicy", true, kNoSpare, 0,
+    {"noqpolicy", true, kNoSpare, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.noQueuing_ = true; }},
-    {"ignoreecc", true, kStriped | kRaid1, 0,
+    {"ignoreecc", true, kStriped | kRaid1, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string&) { u.ignoreEcc_ = true; }},
-    {"name=", false, kAllKinds, 0,
+    {"name=", false, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string& typed) { u.label_ = valueOf(typed); }},
-    {"durasafe=", false, kReadCache, 0,
+    {"durasafe=", false, kReadCache, kAllFamilies,
      [](LogicalDisk& u, const std::string& w, const std::string&) { u.durasafeRequest_ = valueOf(w); }},
-    {"v0=", false, kVolumes, 4,
+    {"v0=", false, kVolumes, kNewer,
      [](LogicalDisk& u, const std::string& w, const std::string&) { readFirstVolume(valueOf(w), u.volumeSizes_); }},
-    {"vol=", false, kVolumes, 4,
+    {"vol=", false, kVolumes, kNewer,
      [](LogicalDisk& u, const std::string& w, const std::string&) { readVolumes(valueOf(w), u.volumeSizes_); }},
-    {"quickresync=", false, kResync, 6, requestResync},
-    {"qrs=", false, kResync, 6, requestResync},
-    {"quickresync=", false, kNoResync, 0, ignoreResync},
-    {"qrs=", false, kNoResync, 0, ignoreResync},
+    {"quickresync=", false, kResync, kTenorB, requestResync},
+    {"qrs=", false, kResync, kTenorB, requestResync},
+    {"quickresync=", false, kNoResync, kAllFamilies, ignoreResync},
+    {"qrs=", false, kNoResync, kAllFamilies, ignoreResync},
 };
 
 }  // namespace
 
 bool LogicalDisk::parseAddWords(std::istringstream& words) {
-    if (typeCode_ == 64) throwCode(25);
+    if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);
     // A migrating unit is never built from words.
     if (typeCode_ == 32) return true;
     unsigned kind = unitKindOf(typeCode_);
@@ -93,13 +93,13 @@ bool LogicalDisk::parseAddWords(std::istringstream& words) {
         controller_->toLowerCase(word);
         const AddKeyword* match = nullptr;
         for (const AddKeyword& k : kAddKeywords) {
-            if (!(k.kinds & kind) || modelCode() < k.minModel) continue;
+            if (!(k.kinds & kind) || !family().in(k.families)) continue;
             if (k.wholeWord ? word == k.keyword : word.find(k.keyword) != std::string::npos) {
                 match = &k;
                 break;
             }
         }
-        if (match == nullptr) throwCode(57);
+        if (match == nullptr) throwCode(CliError::BadAddArgument);
         match->effect(*this, word, typed);
     }
     return true;

@@ -1,3 +1,4 @@
+// Reading the values of the create words: stripe, group, volume sizes and resync requests.
 #include <algorithm>
 #include <cctype>
 
@@ -32,7 +33,7 @@ uint64_t leadingNumber(const std::string& text) {
 }
 
 void storeVolume(std::vector<uint64_t>& sizes, size_t index, uint64_t gigabytes) {
-    if (gigabytes < 1 || gigabytes > kMaxVolumeGb) throwCode(145);
+    if (gigabytes < 1 || gigabytes > kMaxVolumeGb) throwCode(CliError::BadLunSize);
     if (sizes.size() < kMaxVolumes) sizes.resize(kMaxVolumes, 0);
     sizes[index] = gigabytes * kKbPerGb;
 }
@@ -56,29 +57,29 @@ std::string valueOf(const std::string& word) {
 
 int stripeCodeOfText(const std::string& text) {
     int code = stripeCodeOfKbytes(static_cast<uint32_t>(leadingNumber(text)));
-    if (code < 0) throwCode(27);
+    if (code < 0) throwCode(CliError::BadStripeSize);
     return code;
 }
 
 int groupOfText(const std::string& text) {
     for (int group = 3; group <= 16; ++group)
         if (text == std::to_string(group)) return group;
-    throwCode(30);
+    throwCode(CliError::BadRaid50Group);
 }
 
 void readFirstVolume(const std::string& value, std::vector<uint64_t>& sizes) {
-    if (!allDigits(value)) throwCode(2);
+    if (!allDigits(value)) throwCode(CliError::Syntax);
     storeVolume(sizes, 0, leadingNumber(value));
 }
 
 void readVolumes(const std::string& value, std::vector<uint64_t>& sizes) {
-    if (value.empty()) throwCode(11);
+    if (value.empty()) throwCode(CliError::BadCommand);
     bool shapeOk = std::all_of(value.begin(), value.end(), [](char c) { return isDigit(c) || c == ':'; });
-    if (!shapeOk || value.front() == ':' || value.back() == ':') throwCode(2);
+    if (!shapeOk || value.front() == ':' || value.back() == ':') throwCode(CliError::Syntax);
     size_t index = 0;
     for (size_t start = 0; start <= value.size(); ++index) {
         size_t end = std::min(value.find(':', start), value.size());
-        if (index == kMaxVolWords) throwCode(164);
+        if (index == kMaxVolWords) throwCode(CliError::TooManyVolumes);
         // An empty size between two ":" reads as 0, which no volume can be.
         storeVolume(sizes, index, leadingNumber(value.substr(start, end - start)));
         start = end + 1;
@@ -86,11 +87,11 @@ void readVolumes(const std::string& value, std::vector<uint64_t>& sizes) {
 }
 
 int resyncRequestOf(const Controller& controller, const std::string& value) {
-    if (!firmwareAbove35(controller)) throwCode(149);
+    if (!firmwareAbove35(controller)) throwCode(CliError::Unsupported);
     static const std::pair<const char*, int> kRequests[] = {{"all", 2}, {"rebuild", 3}, {"disable", 4}};
     for (const auto& [word, request] : kRequests)
         if (value == word) return request;
-    throwCode(11);
+    throwCode(CliError::BadCommand);
 }
 
 bool firmwareAbove35(const Controller& controller) {

@@ -1,3 +1,4 @@
+// Parsing a disk list ("0:1:2", "0-3") and checking the drives it names.
 #include "objects/unit/disk_list.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ int readNumber(const std::string& text, size_t& pos) {
 }
 
 void checkShape(const std::string& text) {
-    if (text.empty() || !isDigit(text[0])) throwCode(144);
+    if (text.empty() || !isDigit(text[0])) throwCode(CliError::BadDrives);
     for (char c : text)
-        if (!isDigit(c) && c != ':' && c != '-') throwCode(144);
+        if (!isDigit(c) && c != ':' && c != '-') throwCode(CliError::BadDrives);
     char last = text.back();
-    if (last == ':' || last == '-') throwCode(144);
+    if (last == ':' || last == '-') throwCode(CliError::BadDrives);
     for (const char* pair : {"::", "--", ":-", "-:"})
-        if (text.find(pair) != std::string::npos) throwCode(144);
+        if (text.find(pair) != std::string::npos) throwCode(CliError::BadDrives);
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ void parseDiskList(const std::string& text, std::vector<int>& drives) {
             int last = readNumber(text, pos);
             if (first >= last) {
                 console().out() << "Disks specified in a range must be in ascending order.\n";
-                throwCode(144);
+                throwCode(CliError::BadDrives);
             }
             for (int port = first; port <= last; ++port) drives.push_back(port);
             // "1-3-5" reads as 1-3: the rest up to the next ":" is ignored.
@@ -60,18 +61,18 @@ void parseDiskList(const std::string& text, std::vector<int>& drives) {
         if (pos < text.size()) ++pos;  // the ":"
     }
     std::sort(drives.begin(), drives.end());
-    if (std::adjacent_find(drives.begin(), drives.end()) != drives.end()) throwCode(8);
+    if (std::adjacent_find(drives.begin(), drives.end()) != drives.end()) throwCode(CliError::IdInUse);
 }
 
 namespace {
 
 void checkCount(Controller& controller, const std::vector<int>& drives) {
-    if (controller.family() == 8) {
+    if (controller.family().isSoprano()) {
         uint32_t limit = 0;
         if (api_get_max_unit_drives(controller.id(), &limit) != 0) throwLibraryError();
-        if (drives.size() > limit) throwCode(140);
+        if (drives.size() > limit) throwCode(CliError::TooManyDrives);
     } else if (drives.size() > static_cast<size_t>(controller.getPortCount())) {
-        throwCode(144);
+        throwCode(CliError::BadDrives);
     }
 }
 
@@ -82,14 +83,12 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
     std::vector<int> unusable;
     int kind = 0;  // 1 SATA, 3 SAS, once the first drive fixed it
     for (int port : drives) {
-        // Beyond the largest port number there is no drive (and the number
-        // would not survive being made a port id).
-        if (port > 127) {
+        // A port the controller does not have holds no drive.
+        if (!controller.findPort("p" + std::to_string(port))) {
             unusable.push_back(port);
             continue;
         }
-        uint64_t id = 0;
-        if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &id) != 0) throwLibraryError();
+        uint64_t id = portIdOf(controller, port);
         uint8_t status = 0;
         if (api_get_drive_status(id, &status) != 0) throwLibraryError();
         if (!(status & 0x80)) {
@@ -97,18 +96,18 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
             unusable.push_back(port);
             continue;
         }
-        if (controller.family() > 4) {
+        if (controller.family().atLeastTenorB()) {
             uint8_t flags = 0;
             if (api_get_drive_flags(id, &flags) != 0) throwLibraryError();
             if (flags & 0x01) unusable.push_back(port);
         }
-        if (controller.family() == 8) {
+        if (controller.family().isSoprano()) {
             uint32_t type = 0;
             if (api_get_drive_type(id, &type) != 0) throwLibraryError();
             int thisKind = (type == 1 || type == 5) ? 1 : (type == 3 || type == 7) ? 3 : 0;
-            if (thisKind != 0 && kind != 0 && thisKind != kind) throwCode(139);
+            if (thisKind != 0 && kind != 0 && thisKind != kind) throwCode(CliError::MixedSataSas);
             if (kind == 0) kind = thisKind;
-            if (jbod && thisKind == 3) throwCode(141);
+            if (jbod && thisKind == 3) throwCode(CliError::SasJbod);
         }
     }
     if (unusable.empty()) return;
@@ -116,5 +115,12 @@ void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, b
     for (int port : unusable) list += std::to_string(port) + ", ";
     list.replace(list.size() - 2, 2, "].\n");
     console().out() << "The following drive(s) cannot be used [" << list;
-    throwCode(144);
+    throwCode(CliError::BadDrives);
+}
+
+uint64_t portIdOf(Controller& controller, int port) {
+    if (!controller.findPort("p" + std::to_string(port))) throwCode(CliError::BadDrives);
+    uint64_t id = 0;
+    if (api_make_port_id(controller.index(), static_cast<uint8_t>(port), &id) != 0) throwLibraryError();
+    return id;
 }

@@ -2,6 +2,7 @@
 // check that the drives it names can join a unit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,8 @@ void parseDiskList(const std::string& text, std::vector<int>& drives);
 // ports without a usable drive (listed first), mixed SATA and SAS drives,
 // and SAS drives for a JBOD.
 void checkDrivesUsable(Controller& controller, const std::vector<int>& drives, bool jbod);
+
+// The port id of a port named in a disk list. A port the controller does
+// not have is "Invalid drive(s) specified.": its number is never cut down
+// to the id's port byte, where 261 would become port 5.
+uint64_t portIdOf(Controller& controller, int port);

@@ -34,7 +34,7 @@ const LegacyWord kLegacyWords[] = {
 }  // namespace
 
 bool LogicalDisk::parseLegacyCreateWords(std::istringstream& words) {
-    if (typeCode_ == 64) throwCode(25);
+    if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);
     if (typeCode_ == 32) return true;
     unsigned kind = unitKindOf(typeCode_);
     std::string word;
@@ -48,7 +48,7 @@ bool LogicalDisk::parseLegacyCreateWords(std::istringstream& words) {
                 break;
             }
         }
-        if (match == nullptr) throwCode(16);
+        if (match == nullptr) throwCode(CliError::BadMaintArgument);
         match->effect(*this, match->prefix ? word.substr(1) : "");
     }
     return true;

@@ -1,3 +1,4 @@
+// The LogicalDisk base: construction and its table of unit commands.
 #include "objects/unit/logical_disk.h"
 
 #include "errors/vx_exception.h"
@@ -6,8 +7,8 @@
 #include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned number, uint64_t id, int typeCode,
                          std::string typeName, bool redundant)
@@ -16,7 +17,7 @@ LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned numb
 
 int LogicalDisk::command(std::istringstream& words) {
     std::string action;
-    if (!(words >> action)) throwCode(39);
+    if (!(words >> action)) throwCode(CliError::UnitCommandSyntax);
     using Handler = void (LogicalDisk::*)(std::istringstream&);
     static const std::pair<const char*, Handler> kActions[] = {
         {"migrate", &LogicalDisk::migrateCommand}, {"show", &LogicalDisk::showCommand},
@@ -26,7 +27,7 @@ int LogicalDisk::command(std::istringstream& words) {
         {"set", &LogicalDisk::setCommand},         {"start", &LogicalDisk::startCommand},
         {"stop", &LogicalDisk::stopCommand},
     };
-    if (action == "help" || action == "?") {
+    if (Console::isHelpWord(action)) {
         console().help().helpUnit("all");
         return 0;
     }
@@ -38,17 +39,17 @@ int LogicalDisk::command(std::istringstream& words) {
             return 0;
         }
     }
-    throwCode(38);
+    throwCode(CliError::BadUnitCommand);
 }
 
 void LogicalDisk::flushCommand(std::istringstream& words) {
     std::string word;
     if (!(words >> word)) {
         flush();
-    } else if (word == "help" || word == "?") {
+    } else if (Console::isHelpWord(word)) {
         console().help().helpUnitBlock("flush");
     } else {
-        throwCode(67);
+        throwCode(CliError::BadUnitFlush);
     }
 }
 
@@ -56,7 +57,7 @@ std::string LogicalDisk::pathText() const {
     return "/" + controller_->name() + "/" + name_;
 }
 
-int LogicalDisk::modelCode() const {
+Family LogicalDisk::family() const {
     return controller_->family();
 }
 
@@ -86,7 +87,7 @@ std::string LogicalDisk::statusTextOf(uint64_t id) {
     uint8_t status = 0;
     if (api_get_unit_status(id, &status) != 0) throwLibraryError();
     const char* paused = unitPausedStatusText(status);
-    if (paused == nullptr || modelCode() == 3) return unitStatusText(status);
+    if (paused == nullptr || family().isAlto()) return unitStatusText(status);
     // A RAID-6 subunit rebuilds on its own; everywhere else the unit's task
     // decides for all its members.
     uint64_t judged = status == 223 && typeCode_ == 7 ? id : id_;
@@ -127,7 +128,7 @@ std::pair<std::string, std::string> LogicalDisk::completionTexts() {
 }
 
 bool LogicalDisk::needsAttention() {
-    if (modelCode() == 3) return false;
+    if (family().isAlto()) return false;
     uint8_t flags = 0;
     if (api_get_unit_flags(id_, &flags) != 0) return false;
     return (flags & 4) == 0;
@@ -176,7 +177,7 @@ int LogicalDisk::stripeCode(bool cached) {
     uint32_t kbytes = 0;
     if (api_get_unit_stripe_kbytes(id_, &kbytes) != 0) throwLibraryError();
     int code = kbytes == 0 ? 0 : stripeCodeOfKbytes(kbytes);
-    if (code < 0) throwCode(27);
+    if (code < 0) throwCode(CliError::BadStripeSize);
     stripeCode_ = code;
     return code;
 }
@@ -201,7 +202,7 @@ std::vector<int> LogicalDisk::getDrives(bool cached) {
 // --- Policies.
 
 bool LogicalDisk::getIgnoreEcc(bool cached) {
-    if (modelCode() == 3) throwCode(24);
+    if (family().isAlto()) throwCode(CliError::BadControllerOperation);
     if (cached || !redundant_) return ignoreEcc_;
     uint32_t on = 0;
     if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
@@ -210,7 +211,7 @@ bool LogicalDisk::getIgnoreEcc(bool cached) {
 }
 
 std::string LogicalDisk::ignoreEccText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     uint32_t on = 0;
     if (api_get_ignore_ecc(id_, &on) != 0) throwLibraryError();
     return on == 1 ? "ON" : "OFF";
@@ -233,7 +234,7 @@ bool LogicalDisk::getAutoVerify(bool cached) {
 }
 
 std::string LogicalDisk::autoVerifyText() {
-    if (modelCode() == 3) return "-";
+    if (family().isAlto()) return "-";
     uint32_t on = 0;
     if (api_get_auto_verify(id_, &on) != 0) throwLibraryError();
     return on == 1 ? "ON" : "OFF";
@@ -255,7 +256,7 @@ std::string LogicalDisk::cacheText() {
 }
 
 int LogicalDisk::parityCount() {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 void LogicalDisk::flush() {
@@ -264,7 +265,7 @@ void LogicalDisk::flush() {
     // A spare holds no data of its own to write.
     if (typeCode_ == 13) {
         out << "Failed.\n";
-        throwCode(25);
+        throwCode(CliError::BadUnitOperation);
     }
     if (logged_flush_unit_cache(id_) != 0) {
         out << "Failed.\n";

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/console/object.h"
+#include "objects/controller/family.h"
+#include "objects/unit/setting_modes.h"
+#include "console/object.h"
 
 class Controller;
 
@@ -98,8 +100,8 @@ public:
     // --- Creation and migration (a prototype: a unit not yet created).
 
     // Parses, validates and creates the unit, then applies the settings
-    // asked for; `syntax` "old" reads the older createunit words.
-    virtual int create(std::istringstream& words, const std::string& syntax);
+    // asked for, reading the words of `syntax`.
+    virtual int create(std::istringstream& words, CreateSyntax syntax);
     virtual bool parseLegacyCreateWords(std::istringstream& words);
     virtual bool parseAddWords(std::istringstream& words);
     virtual bool validateCreate();
@@ -119,8 +121,7 @@ public:
     virtual int resumeRebuild();
     virtual int pauseRebuild();
     virtual void setIgnoreEcc(bool on);
-    // `mode`: "confirm", "q", "quiet" or "quiet_no_message".
-    int setWriteCache(bool on, const std::string& mode);
+    int setWriteCache(bool on, SetMode mode);
     void setReadCache(const std::string& value, bool forNewUnit);
     virtual void setDurasafe(const std::string& value);
     void setAutoVerify(bool on);
@@ -150,7 +151,8 @@ protected:
     // progress line (unit_post_create.cpp).
     void applyNewUnitSettings();
 
-    int modelCode() const;
+    // The family of the controller this belongs to.
+    Family family() const;
     // JBOD, SPARE and SINGLE: one drive and no subunits.
     bool isSingleDrive() const;
 

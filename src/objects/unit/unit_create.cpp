@@ -5,8 +5,9 @@
 #include "library/api_config.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
+#include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -21,25 +22,23 @@ std::vector<uint64_t> requestedVolumes(const std::vector<uint64_t>& sizes) {
 
 }  // namespace
 
-int LogicalDisk::create(std::istringstream& words, const std::string& syntax) {
-    if (syntax == "old")
+int LogicalDisk::create(std::istringstream& words, CreateSyntax syntax) {
+    if (syntax == CreateSyntax::Createunit)
         parseLegacyCreateWords(words);
     else
         parseAddWords(words);
     validateCreate();
     // Only the Tenor C generation and newer build RAID-6.
-    if (typeCode_ == 7 && modelCode() < 7) throwCode(26);
+    if (typeCode_ == 7 && !family().atLeastTenorC()) throwCode(CliError::BadRaidType);
+
+    // The ids first: a port the controller does not have is refused before
+    // anything is announced (a mirror's drives skip the usability check).
+    api_id_list list{};
+    if (drives_.size() > std::size(list.ids)) throwCode(CliError::BadDrives);
+    for (int port : drives_) list.ids[list.count++] = portIdOf(*controller_, port);
 
     std::ostream& out = console().out();
     out << "Creating new unit on controller /c" << controller_->number() << " ... " << std::flush;
-
-    api_id_list list{};
-    if (drives_.size() > std::size(list.ids)) throwCode(144);
-    for (int port : drives_) {
-        if (api_make_port_id(controller_->index(), static_cast<uint8_t>(port), &list.ids[list.count]) != 0)
-            throwLibraryError();
-        ++list.count;
-    }
 
     std::vector<uint64_t> volumes = requestedVolumes(volumeSizes_);
     auto volumeCount = static_cast<uint32_t>(volumes.size());

@@ -33,17 +33,17 @@ unsigned unitKindOf(int typeCode);
 std::string valueOf(const std::string& word);
 
 // The stripe code of a size in KB: the leading digits of `text` ("64",
-// "64k"). Throws code 27 for a size the controllers do not stripe with.
+// "64k"). Throws BadStripeSize for a size the controllers do not stripe with.
 int stripeCodeOfText(const std::string& text);
-// A RAID-50 group: "3" to "16", else code 30.
+// A RAID-50 group: "3" to "16", else BadRaid50Group.
 int groupOfText(const std::string& text);
 // The drives per RAID-5 group of a RAID-50 of `n` drives: `group` when it
 // was given, else the size that count calls for, else `group` again.
-// Throws code 10 when the drives do not split into two groups or more.
+// Throws BadDriveCount when the drives do not split into two groups or more.
 int raid50GroupOf(size_t n, int group, bool given);
 
 // Volume sizes in KB, at most 64; the list ends at the first 0.
-// "v0=": the first size. Throws code 2 for other than digits, 145 for a
+// "v0=": the first size. Throws Syntax for other than digits, BadLunSize for a
 // size outside 1 to 32768 GB.
 void readFirstVolume(const std::string& value, std::vector<uint64_t>& sizes);
 // "vol=a:b:c:d": sizes 0 to 3. Throws 11 when empty, 2 for a malformed

@@ -8,7 +8,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -81,10 +81,10 @@ void LogicalDisk::infoCommand(std::istringstream& words) {
 void LogicalDisk::printOldBlock() {
     uint8_t flags = 0;
     if (api_get_unit_flags(id_, &flags) != 0) throwLibraryError();
-    if (flags == 0) throwCode(6);
+    if (flags == 0) throwCode(CliError::NoSuchUnit);
     int type = -1;
     if (api_get_unit_type(id_, &type) != 0) throwLibraryError();
-    if (type == 12) throwCode(6);
+    if (type == 12) throwCode(CliError::NoSuchUnit);
     uint8_t status = 0;
     uint64_t blocks = 0;
     api_id_list subunits{};

@@ -1,9 +1,10 @@
+// What each unit type does differently from LogicalDisk.
 #include "objects/unit/unit_kinds.h"
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 // --- RAID-6.
 
@@ -59,15 +60,15 @@ int LogicalDiskRaid6::parityCount() {
 // --- The spare holds no data of its own.
 
 int LogicalDiskSpare::stripeCode(bool) {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 bool LogicalDiskSpare::getWriteCache(bool) {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 void LogicalDiskSpare::showDurasafe() {
-    throwCode(25);
+    throwCode(CliError::BadUnitOperation);
 }
 
 // --- Loading.
@@ -132,7 +133,7 @@ LogicalDiskMigrator::LogicalDiskMigrator(Controller* controller, std::string nam
         uint8_t subunit = 0;
         if (api_split_unit_id(half, nullptr, nullptr, &subunit, nullptr, nullptr) != 0) throwLibraryError();
         Factory factory = factoryOf(kHalfClasses, type);
-        if (!factory) throwCode(18);
+        if (!factory) throwCode(CliError::BadUnitConfiguration);
         *slots[i] = factory(controller, kPrefixes[i] + std::to_string(subunit), subunit, half);
     }
     redundant_ = destination_ && destination_->redundant();

@@ -32,11 +32,11 @@ bool isControl(uint32_t code) {
 }  // namespace
 
 void checkUnitLabel(const std::string& label) {
-    if (label.size() > kMaxUnitLabel) throwCode(101);
+    if (label.size() > kMaxUnitLabel) throwCode(CliError::UnitNameTooLong);
     for (size_t at = 0; at < label.size();) {
         uint32_t code = 0;
         size_t length = sequenceAt(label, at, code);
-        if (length == 0 || isControl(code)) throwCode(169);
+        if (length == 0 || isControl(code)) throwCode(CliError::BadUnitNameCharacter);
         at += length;
     }
 }

@@ -14,9 +14,9 @@ constexpr int kNoOldVerify[] = {0, 13, 15};
 }  // namespace
 
 bool LogicalDisk::legacyVerifyCommand(std::istringstream& words) {
-    if (modelCode() == 3)
+    if (family().isAlto())
         for (int type : kNoOldVerify)
-            if (typeCode_ == type) throwCode(29);
+            if (typeCode_ == type) throwCode(CliError::BadArchitectureOperation);
     std::string word;
     words >> word;
     if (word.empty() || word == "start")
@@ -24,22 +24,22 @@ bool LogicalDisk::legacyVerifyCommand(std::istringstream& words) {
     else if (word == "stop")
         stopVerify();
     else
-        throwCode(16);
+        throwCode(CliError::BadMaintArgument);
     return true;
 }
 
 int LogicalDisk::legacyRebuildCommand(std::istringstream& words) {
-    if (!canRebuild()) throwCode(25);
+    if (!canRebuild()) throwCode(CliError::BadUnitOperation);
     std::string word;
     words >> word;
     if (word == "pause") return pauseRebuild();
     if (word == "resume") return resumeRebuild();
-    if (word.empty() || word[0] != 'p') throwCode(16);
+    if (word.empty() || word[0] != 'p') throwCode(CliError::BadMaintArgument);
     parseDiskList(word.substr(1), drives_);
     std::string next;
     if (words >> next) {
-        if (next != "ignoreecc") throwCode(16);
+        if (next != "ignoreecc") throwCode(CliError::BadMaintArgument);
         return startRebuild(true);
     }
-    return startRebuild(modelCode() == 3 ? false : getIgnoreEcc(false));
+    return startRebuild(family().isAlto() ? false : getIgnoreEcc(false));
 }

@@ -41,10 +41,10 @@ const MigrateWord kMigrateWords[] = {
 }  // namespace
 
 bool LogicalDisk::parseMigrateWords(LogicalDisk& source, std::istringstream& words) {
-    if (typeCode_ == 64) throwCode(25);
+    if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);
     if (typeCode_ == 32) return true;
     unsigned kind = unitKindOf(typeCode_);
-    if (kind & (kJbod | kSpare)) throwCode(45);
+    if (kind & (kJbod | kSpare)) throwCode(CliError::BadMigrationPath);
 
     drives_ = source.getDrives(false);
     workDrives_ = drives_;
@@ -66,7 +66,7 @@ bool LogicalDisk::parseMigrateWords(LogicalDisk& source, std::istringstream& wor
                 break;
             }
         }
-        if (match == nullptr) throwCode(40);
+        if (match == nullptr) throwCode(CliError::BadUnitCommandValue);
         match->effect(*this, word);
     }
 
@@ -78,7 +78,7 @@ bool LogicalDisk::parseMigrateWords(LogicalDisk& source, std::istringstream& wor
 }
 
 bool LogicalDisk::validateMigrate(LogicalDisk& source) {
-    if (typeCode_ == 64) throwCode(25);
+    if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);
     if (typeCode_ == 32) return true;
     unsigned kind = unitKindOf(typeCode_);
     int from = source.typeCode();
@@ -89,7 +89,7 @@ bool LogicalDisk::validateMigrate(LogicalDisk& source) {
         allowed = from == 11;
     else if (kind & kSingle)
         allowed = from == 2;
-    if (!allowed) throwCode(45);
+    if (!allowed) throwCode(CliError::BadMigrationPath);
     if (kind & kSingle)
         checkDrivesUsable(*controller_, drives_, false);
     else

@@ -1,3 +1,4 @@
+// Unit type names, status names, the RAID-6 compound status and stripe texts.
 #include "objects/unit/unit_names.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_label.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -43,28 +43,28 @@ std::string lead(const char* what, LogicalDisk& unit, const char* to, const std:
 }  // namespace
 
 void setAutoVerifyPolicy(LogicalDisk& unit, const std::string& value) {
-    if (!isOnOff(value)) throwCode(82);
+    if (!isOnOff(value)) throwCode(CliError::BadUnitSetAutoverify);
     withProgress(lead("Setting Auto-Verify Policy on ", unit, " to [", value),
                  [&] { unit.setAutoVerify(value == "on"); });
 }
 
 void setIgnoreEccPolicy(LogicalDisk& unit, const std::string& value) {
-    if (!isOnOff(value)) throwCode(83);
+    if (!isOnOff(value)) throwCode(CliError::BadUnitSetIgnoreEcc);
     withProgress(lead("Setting Ignore ECC Policy on ", unit, " to [", value),
                  [&] { unit.setIgnoreEcc(value == "on"); });
 }
 
 void setQueuingPolicy(LogicalDisk& unit, const std::string& value) {
-    if (!isOnOff(value)) throwCode(106);
+    if (!isOnOff(value)) throwCode(CliError::BadUnitSetQpolicy);
     withProgress(lead("Setting Command Queuing Policy for unit ", unit, " to [", value),
                  [&] { applyQueuing(unit, value); });
 }
 
-void setDurasafePolicy(LogicalDisk& unit, const std::string& value, const std::string& mode) {
+void setDurasafePolicy(LogicalDisk& unit, const std::string& value, SetMode mode) {
     static const char* const kProfiles[] = {"protect", "perform", "balance", "protection", "performance"};
-    if (std::find(std::begin(kProfiles), std::end(kProfiles), value) == std::end(kProfiles)) throwCode(108);
-    bool quiet = mode == "q" || mode == "quiet" || mode == "quiet_no_message";
-    if ((value == "perform" || value == "performance") && !quiet) {
+    if (std::find(std::begin(kProfiles), std::end(kProfiles), value) == std::end(kProfiles))
+        throwCode(CliError::BadUnitSetDurasafe);
+    if ((value == "perform" || value == "performance") && mode == SetMode::Confirm) {
         std::string warning = "Warning: Unit " + unit.pathText() + " durasafe policy is set to Performance" +
                               " which may cause data loss in the event of power failure.";
         if (!console().confirm(warning)) return;
@@ -74,7 +74,7 @@ void setDurasafePolicy(LogicalDisk& unit, const std::string& value, const std::s
 }
 
 void setIdentify(LogicalDisk& unit, const std::string& value) {
-    if (unit.controller()->family() < 6 || !isOnOff(value)) throwCode(105);
+    if (!unit.controller()->family().atLeastTenorB() || !isOnOff(value)) throwCode(CliError::BadUnitSetIdentify);
     std::ostream& out = console().out();
     out << lead("Setting unit Identify on ", unit, " to [", value) << std::flush;
     bool ok = api_identify_unit(unit.id(), value == "on" ? 1 : 0) == 0;
@@ -82,7 +82,7 @@ void setIdentify(LogicalDisk& unit, const std::string& value) {
 }
 
 void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
-    if (!firmwareAbove35(*unit.controller())) throwCode(149);
+    if (!firmwareAbove35(*unit.controller())) throwCode(CliError::Unsupported);
     static const std::pair<const char*, uint32_t> kPolicies[] = {{"ignore", 0}, {"force", 1}, {"honor", 2}};
     uint32_t policy = 0;
     for (const auto& [word, code] : kPolicies)
@@ -95,7 +95,7 @@ void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
 
 void setUnitName(LogicalDisk& unit, const std::string& value) {
     withProgress(lead("Naming unit ", unit, " to [", value), [&] {
-        if (unit.controller()->family() == 3) throwCode(100);
+        if (unit.controller()->family().isAlto()) throwCode(CliError::BadUnitSetName);
         checkUnitLabel(value);
         char name[kMaxName + 1] = {};
         value.copy(name, kMaxName);

@@ -8,7 +8,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ const char* onOff(bool on) {
 
 void LogicalDisk::applyNewUnitSettings() {
     std::ostream& out = console().out();
-    int model = modelCode();
+    Family model = family();
     std::string unitPath = "/c" + std::to_string(controller_->number()) + "/u" + std::to_string(number_);
 
-    if (model != 3 && !label_.empty()) setUnitName(*this, label_);
+    if (model.isNewerSeries() && !label_.empty()) setUnitName(*this, label_);
     if (typeCode_ == 13) {
         out << "WARNING: This Spare unit may replace failed drive of " << "same interface type only.\n";
         return;
@@ -32,17 +32,17 @@ void LogicalDisk::applyNewUnitSettings() {
     // The getters below store what the unit has, so the requests are kept
     // apart first.
     bool wantAutoVerify = autoVerify_, wantIgnoreEcc = ignoreEcc_, wantWriteCache = writeCache_;
-    if (model != 3 && getAutoVerify(false) != wantAutoVerify) {
+    if (model.isNewerSeries() && getAutoVerify(false) != wantAutoVerify) {
         out << "Setting AutoVerify=" << onOff(wantAutoVerify) << " for the new unit ..." << std::flush;
         setAutoVerify(wantAutoVerify);
         out << " Done." << "\n";
     }
-    if (model != 3 && redundant_ && getIgnoreEcc(false) != wantIgnoreEcc) {
+    if (model.isNewerSeries() && redundant_ && getIgnoreEcc(false) != wantIgnoreEcc) {
         out << "Setting IgnoreECC=" << onOff(wantIgnoreEcc) << " for the new unit ..." << std::flush;
         setIgnoreEcc(wantIgnoreEcc);
         out << " Done." << "\n";
     }
-    if (model > 4) {
+    if (model.atLeastTenorB()) {
         std::string profile = durasafeRequest_.size() < 2 ? "balance" : durasafeRequest_;
         if (durasafeRequest_.size() < 2)
             out << "Setting default Durasafe policy to [balance]" << " for the new unit ..." << std::flush;
@@ -54,8 +54,8 @@ void LogicalDisk::applyNewUnitSettings() {
             out << "Warning: New unit " << unitPath << " durasafe policy is set to Performance which "
                 << "may\ncause data loss in the event of power failure.\n";
     }
-    if (resyncRequest_ != 0 && resyncRequest_ != 1) setQuickResync(*this, resyncRequest_, "quiet");
-    if (model > 4) {
+    if (resyncRequest_ != 0 && resyncRequest_ != 1) setQuickResync(*this, resyncRequest_, SetMode::Quiet);
+    if (model.atLeastTenorB()) {
         if (noQueuing_)
             out << "Setting Command Queuing policy for unit " << pathText() << " to [" << "off" << "] ... ";
         else
@@ -76,14 +76,14 @@ void LogicalDisk::applyNewUnitSettings() {
             return policy != 2;
         };
         bool blocked = bbu && bbu->isPresent(true) && bbu->onlineStateText() == "On" && bbu->readyText() != "Yes" &&
-                       (model < 5 || durasafeNotPerformance());
+                       (!model.atLeastTenorB() || durasafeNotPerformance());
         if (blocked) {
             out << "Setting write cache=" << v << " for the new unit ...Failed\n." << "  BBU is not ready. "
                 << "Use " << unitPath << " set cache=" << v << " command " << "\n"
                 << "  to change the write cache policy when the BBU is ready." << "\n";
         } else {
             out << "Setting write cache = " << v << " for the new unit ..." << std::flush;
-            setWriteCache(wantWriteCache, "quiet_no_message");
+            setWriteCache(wantWriteCache, SetMode::Silent);
             out << " Done." << "\n";
             writeCache_ = wantWriteCache;
             if (writeCache_) {

@@ -5,7 +5,7 @@
 #include "library/api.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/unit_kinds.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 // runs verifies on its own schedule; a JBOD only under the basic verify
 // mode (the schedule query answers 2 there).
 bool autoVerifyDefault(Controller* controller, bool jbod) {
-    if (controller->family() <= 3) return false;
+    if (controller->family().isAlto()) return false;
     uint32_t answer = 0;
     if (api_get_verify_schedule_enabled(controller->id(), &answer) != 0) {
         console().out() << "get verify state API error.\n";
@@ -43,7 +43,7 @@ LogicalDiskRaid1::LogicalDiskRaid1(Controller* controller) : LogicalDiskRaid1(co
 
 // The old series stripes a RAID-5 with 64K only.
 LogicalDiskRaid5::LogicalDiskRaid5(Controller* controller) : LogicalDiskRaid5(controller, "", 0, 0) {
-    setDefaults(*this, controller->family() == 3 ? 7 : 9, 0);
+    setDefaults(*this, controller->family().isAlto() ? 7 : 9, 0);
 }
 
 LogicalDiskRaid10::LogicalDiskRaid10(Controller* controller) : LogicalDiskRaid10(controller, "", 0, 0) {

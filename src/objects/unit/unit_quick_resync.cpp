@@ -9,10 +9,10 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
-void setQuickResync(LogicalDisk& unit, int request, const std::string& mode) {
-    if (!firmwareAbove35(*unit.controller())) throwCode(149);
+void setQuickResync(LogicalDisk& unit, int request, SetMode mode) {
+    if (!firmwareAbove35(*unit.controller())) throwCode(CliError::Unsupported);
     std::ostream& out = console().out();
     static const int kResyncTypes[] = {1, 2, 5, 6, 7, 8};
     if (std::find(std::begin(kResyncTypes), std::end(kResyncTypes), unit.typeCode()) == std::end(kResyncTypes)) {
@@ -34,7 +34,7 @@ void setQuickResync(LogicalDisk& unit, int request, const std::string& mode) {
     } kRequests[] = {{2, 3, "all"}, {3, 1, "rebuild"}, {4, 0, "disable"}};
     for (const auto& r : kRequests) {
         if (r.request != request) continue;
-        if (request == 4 && mode != "quiet" && mode != "q" &&
+        if (request == 4 && mode == SetMode::Confirm &&
             !console().confirm("Setting Quick Resync to disable is permanent for " + unit.pathText() +
                                "\nand CANNOT be changed at a later time."))
             return;

@@ -10,8 +10,8 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -27,35 +27,34 @@ bool LogicalDisk::canRebuild() const {
 }
 
 void LogicalDisk::startRebuildWords(const std::vector<std::string>& words) {
-    if (words.empty()) throwCode(68);
+    if (words.empty()) throwCode(CliError::BadStart);
     // The old series has no ignore-ECC policy; elsewhere the unit's own
     // policy is kept unless the command asks for it.
-    bool ignoreEcc = modelCode() == 3 ? false : getIgnoreEcc(false);
+    bool ignoreEcc = family().isAlto() ? false : getIgnoreEcc(false);
     for (const std::string& word : words) {
         if (word.find("disk=") != std::string::npos) {
             parseDiskList(word.substr(word.find('=') + 1), drives_);
         } else if (word == "ignoreecc") {
             ignoreEcc = true;
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             console().help().helpUnitBlock("start", "rebuild");
             return;
         } else {
-            throwCode(68);
+            throwCode(CliError::BadStart);
         }
     }
     startRebuild(ignoreEcc);
 }
 
 int LogicalDisk::startRebuild(bool ignoreEcc) {
-    if (!canRebuild()) throwCode(25);
-    if (drives_.empty()) throwCode(10);
+    if (!canRebuild()) throwCode(CliError::BadUnitOperation);
+    if (drives_.empty()) throwCode(CliError::BadDriveCount);
     checkDrivesUsable(*controller_, drives_, false);
     api_id_list drives{};
     std::string ports;
     for (int port : drives_) {
-        if (drives.count == std::size(drives.ids)) throwCode(10);
-        if (api_make_port_id(controller_->index(), static_cast<uint8_t>(port), &drives.ids[drives.count++]) != 0)
-            throwLibraryError();
+        if (drives.count == std::size(drives.ids)) throwCode(CliError::BadDriveCount);
+        drives.ids[drives.count++] = portIdOf(*controller_, port);
         ports += (ports.empty() ? "" : ", ") + std::to_string(port);
     }
     std::ostream& out = console().out();
@@ -72,9 +71,9 @@ int LogicalDisk::startRebuild(bool ignoreEcc) {
 namespace {
 
 // Pausing or resuming: the old series only, and a type that rebuilds.
-int pauseOrResume(LogicalDisk& unit, bool canRebuild, int modelCode, const char* verb, int (*request)(uint64_t)) {
-    if (!canRebuild) throwCode(25);
-    if (modelCode != 3) throwCode(24);
+int pauseOrResume(LogicalDisk& unit, bool canRebuild, Family family, const char* verb, int (*request)(uint64_t)) {
+    if (!canRebuild) throwCode(CliError::BadUnitOperation);
+    if (family.isNewerSeries()) throwCode(CliError::BadControllerOperation);
     std::ostream& out = console().out();
     out << "Sending rebuild " << verb << " request to " << unit.pathText() << " ... " << std::flush;
     if (request(unit.id()) != 0) {
@@ -88,9 +87,9 @@ int pauseOrResume(LogicalDisk& unit, bool canRebuild, int modelCode, const char*
 }  // namespace
 
 int LogicalDisk::pauseRebuild() {
-    return pauseOrResume(*this, canRebuild(), modelCode(), "pause", api_pause_rebuild);
+    return pauseOrResume(*this, canRebuild(), family(), "pause", api_pause_rebuild);
 }
 
 int LogicalDisk::resumeRebuild() {
-    return pauseOrResume(*this, canRebuild(), modelCode(), "resume", api_resume_rebuild);
+    return pauseOrResume(*this, canRebuild(), family(), "resume", api_resume_rebuild);
 }

@@ -5,8 +5,8 @@
 #include "errors/vx_exception.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct RemoveOptions {
 
 // Reads the options; "unitonly" only where `unitOnlyAllowed`. Any other
 // word is the command's syntax error `code`; help ends the reading.
-RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed, int code) {
+RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed, CliError code) {
     RemoveOptions options;
     for (std::string word; words >> word;) {
         if (word == "noscan") {
@@ -29,7 +29,7 @@ RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed,
             options.exportOnly = true;
         } else if (word == "quiet" || word == "q") {
             options.quiet = true;
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             options.help = true;
             break;
         } else {
@@ -44,13 +44,13 @@ RemoveOptions readRemoveOptions(std::istringstream& words, bool unitOnlyAllowed,
 // Removing and deleting end with this object gone: nothing of it may be
 // touched after the controller's call.
 void LogicalDisk::removeCommand(std::istringstream& words) {
-    RemoveOptions options = readRemoveOptions(words, true, 79);
+    RemoveOptions options = readRemoveOptions(words, true, CliError::BadUnitExport);
     if (options.help) return console().help().helpUnitBlock("remove");
     controller_->removeUnit(name_, options.makeOsAware, options.exportOnly, options.quiet);
 }
 
 void LogicalDisk::deleteCommand(std::istringstream& words) {
-    RemoveOptions options = readRemoveOptions(words, false, 78);
+    RemoveOptions options = readRemoveOptions(words, false, CliError::BadUnitDel);
     if (options.help) return console().help().helpUnitBlock("del");
     controller_->deleteUnit(name_, options.makeOsAware, options.quiet);
 }
@@ -61,12 +61,12 @@ void LogicalDisk::migrateCommand(std::istringstream& words) {
     for (std::string word; words >> word;) {
         if (word.find("type=") != std::string::npos) {
             type = word.substr(word.find('=') + 1);
-        } else if (word == "help" || word == "?") {
+        } else if (Console::isHelpWord(word)) {
             return console().help().helpUnitBlock("migrate");
         } else {
             rest += (rest.empty() ? "" : " ") + word;
         }
     }
-    if (type.empty()) throwCode(40);
+    if (type.empty()) throwCode(CliError::BadUnitCommandValue);
     controller_->migrateUnit(name_, type, rest);
 }

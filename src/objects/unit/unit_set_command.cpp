@@ -8,8 +8,8 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ struct SetWords {
     size_t next = 0;
 
     bool more() const { return next < words.size(); }
-    // The next word as the mode of a setting: "q" or "quiet", else `code`;
-    // `none` when no word follows.
-    std::string takeMode(int code, const std::string& none) {
-        if (!more()) return none;
+    // The next word as the mode of a setting: "q" or "quiet" for Quiet,
+    // else `code`; Confirm when no word follows.
+    SetMode takeMode(CliError code) {
+        if (!more()) return SetMode::Confirm;
         const std::string& mode = words[next++];
         if (mode != "q" && mode != "quiet") throwCode(code);
-        return mode;
+        return SetMode::Quiet;
     }
 };
 
@@ -38,8 +38,8 @@ struct SetKeyword {
 };
 
 void setWriteCacheWord(LogicalDisk& unit, const std::string& value, SetWords& rest) {
-    std::string mode = rest.takeMode(81, "confirm");
-    if (value != "on" && value != "off") throwCode(81);
+    SetMode mode = rest.takeMode(CliError::BadUnitSetCache);
+    if (value != "on" && value != "off") throwCode(CliError::BadUnitSetCache);
     try {
         unit.setWriteCache(value == "on", mode);
     } catch (const VX_Exception&) {
@@ -49,25 +49,25 @@ void setWriteCacheWord(LogicalDisk& unit, const std::string& value, SetWords& re
 }
 
 void setQuickResyncWord(LogicalDisk& unit, const std::string& value, SetWords& rest) {
-    std::string mode = rest.takeMode(80, "");
+    SetMode mode = rest.takeMode(CliError::BadUnitSet);
     static const std::pair<const char*, int> kRequests[] = {{"all", 2}, {"rebuild", 3}, {"disable", 4}};
     for (const auto& [word, request] : kRequests)
         if (value == word) return setQuickResync(unit, request, mode);
-    throwCode(80);
+    throwCode(CliError::BadUnitSet);
 }
 
 const SetKeyword kSetKeywords[] = {
     {"rdcache=", false,
      [](LogicalDisk& u, const std::string& v, SetWords&) {
-         if (v != "basic" && v != "off" && v != "intelligent") throwCode(160);
+         if (v != "basic" && v != "off" && v != "intelligent") throwCode(CliError::BadReadCache);
          u.setReadCache(v, false);
      }},
     {"cache=", false, setWriteCacheWord},
     {"wrcache=", false, setWriteCacheWord},
     {"writedpo=", false,
      [](LogicalDisk& u, const std::string& v, SetWords& rest) {
-         if (rest.more()) throwCode(80);
-         if (v != "ignore" && v != "force" && v != "honor") throwCode(80);
+         if (rest.more()) throwCode(CliError::BadUnitSet);
+         if (v != "ignore" && v != "force" && v != "honor") throwCode(CliError::BadUnitSet);
          setWriteDpoPolicy(u, v);
      }},
     {"autoverify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setAutoVerifyPolicy(u, v); }},
@@ -76,7 +76,7 @@ const SetKeyword kSetKeywords[] = {
     {"qpolicy=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setQueuingPolicy(u, v); }},
     {"durasafe=", true,
      [](LogicalDisk& u, const std::string& v, SetWords& rest) {
-         setDurasafePolicy(u, v, rest.takeMode(81, "confirm"));
+         setDurasafePolicy(u, v, rest.takeMode(CliError::BadUnitSetCache));
      }},
     {"identify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setIdentify(u, v); }},
     {"quickresync=", false, setQuickResyncWord},
@@ -88,12 +88,12 @@ const SetKeyword kSetKeywords[] = {
 void LogicalDisk::setCommand(std::istringstream& words) {
     SetWords set;
     for (std::string word; words >> word;) set.words.push_back(word);
-    if (set.words.empty()) throwCode(80);
+    if (set.words.empty()) throwCode(CliError::BadUnitSet);
     while (set.more()) {
         const std::string& word = set.words[set.next++];
         const SetKeyword* match = nullptr;
         for (const SetKeyword& k : kSetKeywords) {
-            if (k.notOnOldSeries && modelCode() == 3) continue;
+            if (k.notOnOldSeries && family().isAlto()) continue;
             if (word.find(k.keyword) != std::string::npos) {
                 match = &k;
                 break;
@@ -105,7 +105,7 @@ void LogicalDisk::setCommand(std::istringstream& words) {
             console().help().helpUnitBlock("set");
             return;
         } else {
-            throwCode(80);
+            throwCode(CliError::BadUnitSet);
         }
     }
 }

@@ -9,22 +9,14 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
-namespace {
-
-bool isQuiet(const std::string& mode) {
-    return mode == "q" || mode == "quiet" || mode == "quiet_no_message";
-}
-
-}  // namespace
-
-int LogicalDisk::setWriteCache(bool on, const std::string& mode) {
+int LogicalDisk::setWriteCache(bool on, SetMode mode) {
     std::ostream& out = console().out();
-    bool messages = mode != "quiet_no_message";
+    bool messages = mode != SetMode::Silent;
     // Without a battery the cache's contents die with the power: ask first.
     bool noBattery = controller_->bbu() == nullptr || !controller_->bbu()->isPresent(true);
-    if (on && modelCode() > 3 && noBattery && !isQuiet(mode)) {
+    if (on && family().isNewerSeries() && noBattery && mode == SetMode::Confirm) {
         std::string warning = "You do not have a battery backup unit installed, enabling write cache on\n" +
                               pathText() + " may cause loss of data in the event of power failure.";
         if (!console().confirm(warning)) return 0;
@@ -44,7 +36,7 @@ void LogicalDisk::setReadCache(const std::string& value, bool forNewUnit) {
         if (!supported) return;
         out << "Setting read cache = " << value << " for the new unit ...";
     } else {
-        if (!supported) throwCode(149);
+        if (!supported) throwCode(CliError::Unsupported);
         out << "Setting Read Cache Policy on " << pathText() << " to [" << value << "] ...";
     }
     out << std::flush;
@@ -60,22 +52,22 @@ void LogicalDisk::setReadCache(const std::string& value, bool forNewUnit) {
 }
 
 void LogicalDisk::setAutoVerify(bool on) {
-    if (modelCode() <= 3) throwCode(149);
+    if (family().isAlto()) throwCode(CliError::Unsupported);
     if ((on ? logged_enable_auto_verify(id_) : logged_disable_auto_verify(id_)) != 0) throwLibraryError();
 }
 
 void LogicalDisk::setIgnoreEcc(bool on) {
     // Only the redundant types (and a migration towards one) have the policy.
     unsigned kind = unitKindOf(typeCode_);
-    if (typeCode_ == 64 || (kind != 0 && !(kind & kRedundant))) throwCode(25);
-    if (modelCode() == 3 || !redundant_) throwCode(149);
+    if (typeCode_ == 64 || (kind != 0 && !(kind & kRedundant))) throwCode(CliError::BadUnitOperation);
+    if (family().isAlto() || !redundant_) throwCode(CliError::Unsupported);
     if ((on ? logged_continue_on_ecc(id_) : logged_halt_on_ecc(id_)) != 0) throwLibraryError();
 }
 
 void LogicalDisk::setDurasafe(const std::string& value) {
     // A spare holds no data to protect.
-    if (typeCode_ == 13) throwCode(25);
-    if (modelCode() < 6) throwCode(108);
+    if (typeCode_ == 13) throwCode(CliError::BadUnitOperation);
+    if (!family().atLeastTenorB()) throwCode(CliError::BadUnitSetDurasafe);
     static const std::pair<const char*, uint32_t> kProfiles[] = {
         {"protect", 0}, {"protection", 0}, {"balance", 1}, {"perform", 2}, {"performance", 2},
     };
@@ -84,17 +76,17 @@ void LogicalDisk::setDurasafe(const std::string& value) {
         if (logged_set_durasafe_policy(id_, profile) != 0) throwLibraryError();
         return;
     }
-    throwCode(108);
+    throwCode(CliError::BadUnitSetDurasafe);
 }
 
 void applyQueuing(LogicalDisk& unit, const std::string& value) {
-    if (unit.controller()->family() <= 5 || unit.typeCode() == 13) throwCode(106);
+    if (!unit.controller()->family().atLeastTenorB() || unit.typeCode() == 13) throwCode(CliError::BadUnitSetQpolicy);
     int status;
     if (value == "on")
         status = logged_enable_unit_queuing(unit.id());
     else if (value == "off")
         status = logged_disable_unit_queuing(unit.id());
     else
-        throwCode(106);
+        throwCode(CliError::BadUnitSetQpolicy);
     if (status != 0) throwLibraryError();
 }

@@ -5,12 +5,13 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/api_config.h"
+#include "objects/code_text.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_label.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -19,34 +20,22 @@ const char* onOffUnknown(uint32_t value) {
     return value == 1 ? "on" : value == 0 ? "off" : "unknown";
 }
 
-// The text of a policy value; the last entry is the text of any other value.
-struct ValueText {
-    uint32_t value;
-    const char* text;
-};
-
-template <size_t N>
-const char* textOf(const ValueText (&table)[N], uint32_t value) {
-    for (size_t i = 0; i + 1 < N; ++i)
-        if (table[i].value == value) return table[i].text;
-    return table[N - 1].text;
-}
-
-const ValueText kReadCache[] = {{0, " Read Cache = off\n"},
-                                {1, " Read Cache = Basic\n"},
-                                {2, " Read Cache = Intelligent\n"},
-                                {0, " Read Cache state = unknown\n"}};
-const ValueText kWriteCache[] = {
+// The texts of policy values; the last row is the text of any other value.
+const CodeText kReadCache[] = {{0, " Read Cache = off\n"},
+                               {1, " Read Cache = Basic\n"},
+                               {2, " Read Cache = Intelligent\n"},
+                               {0, " Read Cache state = unknown\n"}};
+const CodeText kWriteCache[] = {
     {0, " Write Cache = off\n"}, {1, " Write Cache = on\n"}, {0, " Write Cache state = unknown\n"}};
-const ValueText kWriteDpo[] = {{0, " Write DPO policy setting = ignore\n"},
-                               {1, " Write DPO policy setting = force\n"},
-                               {2, " Write DPO policy setting = honor\n"},
-                               {0, " Write DPO policy setting = unknown\n"}};
-const ValueText kQuickResync[] = {{0, " Quick Resync setting = disable\n"},
-                                  {1, " Quick Resync setting = rebuild\n"},
-                                  {3, " Quick Resync setting = all\n"},
-                                  {0, " Quick Resync setting = unknown\n"}};
-const ValueText kDurasafe[] = {{0, "protection"}, {1, "balance"}, {2, "performance"}, {0, "unknown"}};
+const CodeText kWriteDpo[] = {{0, " Write DPO policy setting = ignore\n"},
+                              {1, " Write DPO policy setting = force\n"},
+                              {2, " Write DPO policy setting = honor\n"},
+                              {0, " Write DPO policy setting = unknown\n"}};
+const CodeText kQuickResync[] = {{0, " Quick Resync setting = disable\n"},
+                                 {1, " Quick Resync setting = rebuild\n"},
+                                 {3, " Quick Resync setting = all\n"},
+                                 {0, " Quick Resync setting = unknown\n"}};
+const CodeText kDurasafe[] = {{0, "protection"}, {1, "balance"}, {2, "performance"}, {0, "unknown"}};
 
 // What "rebuildstatus" and "verifystatus" look for.
 struct TaskWords {
@@ -70,14 +59,14 @@ void LogicalDisk::showCommand(std::istringstream& words) {
         return;
     }
     if (word == "all") {
-        if (Console::wordsLeft(words)) throwCode(66);
+        if (Console::wordsLeft(words)) throwCode(CliError::BadUnitShow);
         std::istringstream list(showAllList());
         for (std::string attribute; list >> attribute;) showAttribute(attribute);
         printTable(true);
         return;
     }
-    if (word == "?" || word == "help") {
-        if (Console::wordsLeft(words)) throwCode(13);
+    if (Console::isHelpWord(word)) {
+        if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
         console().help().helpUnit("show");
         return;
     }
@@ -87,17 +76,17 @@ void LogicalDisk::showCommand(std::istringstream& words) {
 }
 
 std::string LogicalDisk::showAllList() {
-    int model = modelCode();
+    Family model = family();
     bool spare = typeCode_ == 13;
     std::string list = "status rebuildstatus verifystatus initializestatus wrcache";
     if (featureLevelAbove36() && !spare) list += " rdcache";
-    if (model != 3) list += " volumes name serial";
-    if (model > 3) {
+    if (model.isNewerSeries()) list += " volumes name serial";
+    if (model.isNewerSeries()) {
         bool withoutRedundancy = typeCode_ == 0 || spare || typeCode_ == 11 || typeCode_ == 15;
         if (!withoutRedundancy) list += " ignoreecc";
         list += " autoverify";
     }
-    if (model >= 6 && !spare) {
+    if (model.atLeastTenorB() && !spare) {
         list += " durasafe qpolicy";
         static const int kResyncTypes[] = {1, 2, 5, 6, 7, 8, 32};
         bool resyncType = false;
@@ -122,17 +111,18 @@ void LogicalDisk::showGuarded(const std::string& lead, F value) {
 void LogicalDisk::showAttribute(const std::string& word) {
     std::ostream& out = console().out();
     const std::string path = pathText();
-    int model = modelCode();
-    using Show = void (*)(LogicalDisk&, std::ostream&, const std::string&, int);
+    Family model = family();
+    using Show = void (*)(LogicalDisk&, std::ostream&, const std::string&, Family);
     static const std::pair<const char*, Show> kAttributes[] = {
         {"status", [](LogicalDisk& u, std::ostream& o, const std::string& p,
-                      int) { o << p << " status = " << u.statusText() << "\n"; }},
-        {"rebuildstatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showTaskStatus(true); }},
-        {"verifystatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showTaskStatus(false); }},
-        {"initializestatus", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showInitializeStatus(); }},
+                      Family) { o << p << " status = " << u.statusText() << "\n"; }},
+        {"rebuildstatus", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showTaskStatus(true); }},
+        {"verifystatus", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showTaskStatus(false); }},
+        {"initializestatus",
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showInitializeStatus(); }},
         {"volumes",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(104);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (m.isAlto()) throwCode(CliError::BadUnitShowVolume);
              u.showGuarded(" volume(s) = ", [&](std::ostream& o) {
                  uint32_t count = 0;
                  if (api_get_unit_volume_count(u.id_, &count) != 0) throwLibraryError();
@@ -140,8 +130,8 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"name",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(102);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (m.isAlto()) throwCode(CliError::BadUnitShowName);
              u.showGuarded(" name = ", [&](std::ostream& o) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
@@ -149,8 +139,8 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"serial",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m == 3) throwCode(102);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (m.isAlto()) throwCode(CliError::BadUnitShowName);
              u.showGuarded(" serial number = ", [&](std::ostream& o) {
                  char serial[32] = {};
                  if (api_get_unit_serial_number(u.id_, serial) != 0) throwLibraryError();
@@ -158,23 +148,23 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"qpolicy",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int m) {
-             if (m < 6) throwCode(107);
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+             if (!m.atLeastTenorB()) throwCode(CliError::BadUnitShowQpolicy);
              u.showGuarded(" Command Queuing Policy = ", [&](std::ostream& o) {
                  uint32_t on = 0;
                  if (u.typeCode_ != 13 && api_get_unit_queuing(u.id_, &on) != 0) throwLibraryError();
                  o << Console::padText(u.typeCode_ == 13 ? "N/A" : onOffUnknown(on), 10) << "\n";
              });
          }},
-        {"durasafe", [](LogicalDisk& u, std::ostream&, const std::string&, int) { u.showDurasafe(); }},
+        {"durasafe", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showDurasafe(); }},
         {"identify",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
              uint32_t on = 0;
              bool lit = api_get_unit_identify(u.id_, &on) == 0 && on == 1;
              o << p << " Identify status = " << (lit ? "on" : "off") << "\n";
          }},
         {"parity",
-         [](LogicalDisk& u, std::ostream&, const std::string&, int) {
+         [](LogicalDisk& u, std::ostream&, const std::string&, Family) {
              u.showGuarded(" Parity Number = ", [&](std::ostream& o) {
                  if (u.typeCode_ != 7)
                      o << "Not Supported\n";
@@ -183,32 +173,32 @@ void LogicalDisk::showAttribute(const std::string& word) {
              });
          }},
         {"ignoreecc",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int m) {
-             if (m < 4) throwCode(149);
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family m) {
+             if (m.isAlto()) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_ignore_ecc(u.id_, &on) != 0) throwLibraryError();
              o << p << " Ignore ECC policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
          }},
         {"autoverify",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int m) {
-             if (m < 4) throwCode(149);
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family m) {
+             if (m.isAlto()) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_auto_verify(u.id_, &on) != 0) throwLibraryError();
              o << p << " Auto Verify Policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
          }},
         {"rdcache",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
-             if (!u.featureLevelAbove36()) throwCode(149);
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
+             if (!u.featureLevelAbove36()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_read_cache_policy(u.id_, &policy) != 0) throwLibraryError();
-             o << p << textOf(kReadCache, policy);
+             o << p << textOrLast(kReadCache, policy);
          }},
         {"writedpo",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, int) {
-             if (!u.featureLevelAbove35()) throwCode(149);
+         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
+             if (!u.featureLevelAbove35()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_write_dpo_policy(u.id_, &policy) != 0) throwLibraryError();
-             o << p << textOf(kWriteDpo, policy);
+             o << p << textOrLast(kWriteDpo, policy);
          }},
     };
     static const char* const kCacheWords[] = {"cache", "wrcache"};
@@ -223,16 +213,17 @@ void LogicalDisk::showAttribute(const std::string& word) {
         if (word == cacheWord) {
             uint32_t on = 0;
             if (api_get_unit_write_cache(id_, &on) != 0) throwLibraryError();
-            out << path << textOf(kWriteCache, on);
+            out << path << textOrLast(kWriteCache, on);
             return;
         }
     for (const char* resyncWord : kResyncWords)
         if (word == resyncWord) {
             uint32_t policy = 0;
-            if (!featureLevelAbove35() || api_get_resync_policy(id_, &policy) != 0) throwCode(149);
+            if (!featureLevelAbove35() || api_get_resync_policy(id_, &policy) != 0) throwCode(CliError::Unsupported);
             // A unit in the middle of a migration has no resync of its own.
-            out << path << (policy == 0 && typeCode_ == 32 ? " Quick Resync setting = N/A\n"
-                                                            : textOf(kQuickResync, policy));
+            out << path
+                << (policy == 0 && typeCode_ == 32 ? " Quick Resync setting = N/A\n"
+                                                   : textOrLast(kQuickResync, policy));
             return;
         }
     out << "'" << word << "' is not a valid unit parameter of the show command.\n";
@@ -240,10 +231,10 @@ void LogicalDisk::showAttribute(const std::string& word) {
 
 void LogicalDisk::showDurasafe() {
     showGuarded(" Durasafe Policy = ", [&](std::ostream& o) {
-        if (modelCode() <= 5) throwCode(109);
+        if (!family().atLeastTenorB()) throwCode(CliError::BadUnitShowDurasafe);
         uint32_t policy = 0;
         if (api_get_durasafe_policy(id_, &policy) != 0) throwLibraryError();
-        o << Console::padText(textOf(kDurasafe, policy), 12) << "\n";
+        o << Console::padText(textOrLast(kDurasafe, policy), 12) << "\n";
     });
 }
 
@@ -277,7 +268,7 @@ void LogicalDisk::showInitializeStatus() {
         out << pathText() << " is initializing with Percent Completion = " << percentText(id_) << "\n";
         return;
     }
-    if (modelCode() == 3) {
+    if (family().isAlto()) {
         out << pathText() << " is not initializing. Its current state is " << statusText() << "\n";
         return;
     }

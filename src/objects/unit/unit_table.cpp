@@ -8,7 +8,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void LogicalDisk::printTable(bool withHeader) {
 }
 
 void LogicalDisk::printTableHeader() {
-    const char* port = modelCode() == 8 ? "VPort " : "Port  ";
+    const char* port = family().isSoprano() ? "VPort " : "Port  ";
     console().out() << "\nUnit     UnitType  Status         %RCmpl  %V/I/M  " << port << "Stripe  Size(GB)\n"
                     << std::string(72, '-') << "\n";
 }
@@ -148,7 +148,7 @@ void LogicalDisk::printThreeLevel(bool withHeader, bool groupStripes) {
 }
 
 void LogicalDisk::printVolumeRows() {
-    if (modelCode() <= 4) return;
+    if (!family().atLeastTenorB()) return;
     api_id_list volumes{};
     if (api_get_unit_volume_list(id_, &volumes) != 0) throwLibraryError();
     // The destination half of a migration has no volume sizes of its own yet.

@@ -5,8 +5,8 @@
 
 #include "errors/vx_exception.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 
 namespace {
 
@@ -21,11 +21,11 @@ struct TaskLine {
 // Reads the words after the command word. `tasks` lists the task words
 // the command knows; no word at all, or a second task word, is the
 // command's syntax error `code`. Help ends the reading.
-TaskLine readTaskLine(std::istringstream& words, const std::vector<std::string>& tasks, int code) {
+TaskLine readTaskLine(std::istringstream& words, const std::vector<std::string>& tasks, CliError code) {
     TaskLine line;
     if (!Console::wordsLeft(words)) throwCode(code);
     for (std::string word; words >> word;) {
-        if (word == "help" || word == "?") {
+        if (Console::isHelpWord(word)) {
             line.help = true;
             break;
         }
@@ -44,31 +44,31 @@ TaskLine readTaskLine(std::istringstream& words, const std::vector<std::string>&
 }  // namespace
 
 void LogicalDisk::startCommand(std::istringstream& words) {
-    TaskLine line = readTaskLine(words, {"rebuild", "verify"}, 68);
+    TaskLine line = readTaskLine(words, {"rebuild", "verify"}, CliError::BadStart);
     if (line.help) return console().help().helpUnitBlock("start", "all");
     if (line.task == "rebuild") return startRebuildWords(line.rest);
     // Help never reaches the task's own words: reading stopped at it.
-    if (line.task != "verify" || !line.rest.empty()) throwCode(68);
+    if (line.task != "verify" || !line.rest.empty()) throwCode(CliError::BadStart);
     startVerify();
 }
 
 void LogicalDisk::stopCommand(std::istringstream& words) {
-    TaskLine line = readTaskLine(words, {"verify"}, 71);
+    TaskLine line = readTaskLine(words, {"verify"}, CliError::BadStop);
     if (line.help) return console().help().helpUnitBlock("stop", "all");
-    if (line.task != "verify" || !line.rest.empty()) throwCode(71);
+    if (line.task != "verify" || !line.rest.empty()) throwCode(CliError::BadStop);
     stopVerify();
 }
 
 void LogicalDisk::pauseCommand(std::istringstream& words) {
-    TaskLine line = readTaskLine(words, {"rebuild"}, 74);
+    TaskLine line = readTaskLine(words, {"rebuild"}, CliError::BadPause);
     if (line.help) return console().help().helpUnitBlock("pause", "all");
-    if (line.task != "rebuild" || !line.rest.empty()) throwCode(74);
+    if (line.task != "rebuild" || !line.rest.empty()) throwCode(CliError::BadPause);
     pauseRebuild();
 }
 
 void LogicalDisk::resumeCommand(std::istringstream& words) {
-    TaskLine line = readTaskLine(words, {"rebuild"}, 76);
+    TaskLine line = readTaskLine(words, {"rebuild"}, CliError::BadResume);
     if (line.help) return console().help().helpUnitBlock("resume", "all");
-    if (line.task != "rebuild" || !line.rest.empty()) throwCode(76);
+    if (line.task != "rebuild" || !line.rest.empty()) throwCode(CliError::BadResume);
     resumeRebuild();
 }

@@ -53,7 +53,7 @@ int raid50GroupOf(size_t n, int group, bool given) {
     static const int kDivisors[] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
     bool divisible = false;
     for (int d : kDivisors) divisible = divisible || n % static_cast<size_t>(d) == 0;
-    if (n < 6 || !divisible) throwCode(10);
+    if (n < 6 || !divisible) throwCode(CliError::BadDriveCount);
     static const std::pair<size_t, int> kGroupOfCount[] = {
         {8, 4},   {12, 4},  {10, 5},  {15, 5},  {14, 7},  {21, 7},  {28, 7},  {16, 8},  {18, 9},  {27, 9},
         {20, 10}, {22, 11}, {33, 11}, {24, 12}, {26, 13}, {30, 15}, {32, 16},
@@ -64,31 +64,32 @@ int raid50GroupOf(size_t n, int group, bool given) {
     // A group outside 3 to 16 cannot be built; it can only come from a
     // migration source that has no groups, so it is refused rather than
     // sent to the controller.
-    if (group < 3 || group > 16) throwCode(10);
-    if (n % static_cast<size_t>(group) != 0 || n < 2 * static_cast<size_t>(group)) throwCode(10);
+    if (group < 3 || group > 16) throwCode(CliError::BadDriveCount);
+    if (n % static_cast<size_t>(group) != 0 || n < 2 * static_cast<size_t>(group)) throwCode(CliError::BadDriveCount);
     return group;
 }
 
 bool LogicalDisk::validateCreate() {
-    if (typeCode_ == 64) throwCode(25);
+    if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);
     if (typeCode_ == 32) return true;
     const TypeRule* rule = ruleOf(typeCode_);
-    if (rule == nullptr) throwCode(25);
-    int model = modelCode();
-    if (typeCode_ == 7 && model <= 4) throwCode(29);
+    if (rule == nullptr) throwCode(CliError::BadUnitOperation);
+    Family model = family();
+    if (typeCode_ == 7 && !model.atLeastTenorB()) throwCode(CliError::BadArchitectureOperation);
 
     size_t n = drives_.size() + (rule->countsKept ? keptDrives_.size() : 0);
     if (typeCode_ == 8) {
         group_ = raid50GroupOf(n, group_, groupGiven_);
     } else if (n < rule->minDrives || (rule->exact && n != rule->minDrives) || (rule->even && n % 2 != 0)) {
-        throwCode(10);
+        throwCode(CliError::BadDriveCount);
     }
 
     // Every refusal of the old series' options, in one place: a mirror
     // checks them before its name, and never asks for its drives.
     auto checkOldOptions = [&] {
-        if (model != 3 || typeCode_ == 7 || typeCode_ == 8) return;
-        if (autoVerify_ || noQueuing_ || (rule->oldRefusesIgnoreEcc && ignoreEcc_)) throwCode(29);
+        if (model.isNewerSeries() || typeCode_ == 7 || typeCode_ == 8) return;
+        if (autoVerify_ || noQueuing_ || (rule->oldRefusesIgnoreEcc && ignoreEcc_))
+            throwCode(CliError::BadArchitectureOperation);
     };
     if (typeCode_ == 2) {
         checkOldOptions();
@@ -97,15 +98,15 @@ bool LogicalDisk::validateCreate() {
     }
     checkDrivesUsable(*controller_, drives_, typeCode_ == 15);
     checkUnitLabel(label_);
-    unsigned stripes = model == 3 ? rule->oldStripes : rule->newerStripes;
+    unsigned stripes = model.isAlto() ? rule->oldStripes : rule->newerStripes;
     bool known = stripeCode_ > 0 && stripeCode_ < 32;
-    if (stripes != 0 && !(known && (stripes & stripeBit(stripeCode_)))) throwCode(27);
+    if (stripes != 0 && !(known && (stripes & stripeBit(stripeCode_)))) throwCode(CliError::BadStripeSize);
     checkOldOptions();
     return true;
 }
 
 bool LogicalDiskRaid6::validateCreate() {
     LogicalDisk::validateCreate();
-    if (parityCount_ <= 1) throwCode(135);
+    if (parityCount_ <= 1) throwCode(CliError::BadParity);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "library/api_config.h"
 #include "library/logged.h"
 #include "objects/unit/logical_disk.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ uint8_t statusByte(uint64_t id) {
 
 void LogicalDisk::startVerify() {
     uint8_t status = statusByte(id_);
-    if (status == kVerifying || status == kInitializing || status == kInoperable) throwCode(19);
+    if (status == kVerifying || status == kInitializing || status == kInoperable) throwCode(CliError::UnitStateForbids);
     // A RAID-6 keeps a second parity to check while one member is missing.
-    if ((status == kDegraded || status == kRebuilding) && typeCode_ != kRaid6) throwCode(19);
+    if ((status == kDegraded || status == kRebuilding) && typeCode_ != kRaid6) throwCode(CliError::UnitStateForbids);
     std::ostream& out = console().out();
     out << "Sending start verify message to " << pathText() << " ... " << std::flush;
     uint32_t initialized = 1;
-    if (modelCode() != 3 && api_get_unit_initialized(id_, &initialized) != 0) {
+    if (family().isNewerSeries() && api_get_unit_initialized(id_, &initialized) != 0) {
         out << "Failed.\n";
         throwLibraryError();
     }
@@ -46,7 +46,7 @@ void LogicalDisk::startVerify() {
 }
 
 void LogicalDisk::stopVerify() {
-    if (statusByte(id_) != kVerifying) throwCode(19);
+    if (statusByte(id_) != kVerifying) throwCode(CliError::UnitStateForbids);
     if (api_stop_verify(id_) != 0) throwLibraryError();
     console().out() << "Stopped verify on " << pathText() << "\n";
 }

@@ -21,6 +21,8 @@ public:
     }
     std::string osDescription(int level) override { return host_.osDescription(level); }
     char pathSeparator() const override { return '/'; }
+    bool isFile(const std::string& path) override { return host_.isFile(path); }
+    std::tm localTime(std::time_t when) override { return host_.localTime(when); }
     std::string systemErrorText(uint32_t code) override {
         std::string lab = simDriver().errorText(code);
         return lab.empty() ? host_.systemErrorText(code) : lab;

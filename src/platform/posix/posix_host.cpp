@@ -107,3 +107,14 @@ std::string PosixHost::systemErrorText(uint32_t code) {
         if (s.rfind("Unknown error", 0) == 0) return "";
         return s;
     }
+
+bool PosixHost::isFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::tm PosixHost::localTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 class PosixHost {
@@ -16,4 +17,8 @@ public:
     std::string osDescription(int level);
     // strerror's text; "" for codes it does not know.
     std::string systemErrorText(uint32_t code);
+    // stat() finds it and it is not a folder.
+    bool isFile(const std::string& path);
+    // localtime_r, so TZ applies.
+    std::tm localTime(std::time_t when);
 };

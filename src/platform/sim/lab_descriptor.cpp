@@ -1,3 +1,4 @@
+// The lab firmware's reading of a create or migrate descriptor, and its refusals.
 #include "platform/sim/lab_descriptor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Each lab controller's event queue: queuing events and reading them back.
 #include "platform/sim/lab_events.h"
 
 #include "platform/sim/lab_model.h"

@@ -1,3 +1,4 @@
+// The lab's controllers, drives and units read out of its state, with defaults.
 #include "platform/sim/lab_model.h"
 
 #include <cstring>
@@ -42,6 +43,9 @@ const StatusName kDriveStatuses[] = {
     {"read-failure", 236}, {"read-timeout", 238},  {"device-error", 241}, {"smart-failure", 245},
     {"ecc-error", 249},    {"not-supported", 254},
 };
+
+// Statuses that warn about a drive that keeps working.
+const char* const kWarningStatuses[] = {"smart-failure", "ecc-error"};
 
 template <typename J>
 J* findIn(J& controller, const char* list, const char* key, int value) {
@@ -134,6 +138,14 @@ int driveStatusByte(const std::string& name) {
     for (const auto& s : kDriveStatuses)
         if (name == s.name) return s.byte;
     return 255;
+}
+
+bool driveWorks(const LabJson& drive) {
+    std::string status = text(drive, "status", "ok");
+    if (status == "ok") return true;
+    for (const char* warning : kWarningStatuses)
+        if (status == warning) return true;
+    return false;
 }
 
 uint64_t number(const LabJson& object, const char* field, uint64_t fallback) {

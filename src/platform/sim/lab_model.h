@@ -49,6 +49,11 @@ int64_t now(const LabJson& state);
 // Drive status names and their status bytes ("ok" is 255).
 int driveStatusByte(const std::string& name);
 
+// Whether a drive still serves as a unit member: OK, or OK with a warning
+// about it (a SMART failure, ECC errors). Every other status means the
+// drive is gone or failed, and its unit has lost it.
+bool driveWorks(const LabJson& drive);
+
 // A field of `object` as a number or text, or `fallback` when absent.
 uint64_t number(const LabJson& object, const char* field, uint64_t fallback);
 std::string text(const LabJson& object, const char* field, const std::string& fallback);

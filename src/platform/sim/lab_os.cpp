@@ -1,3 +1,4 @@
+// The host's side of lab units: disks, write-cache values and volumes in use.
 #include "platform/sim/lab_os.h"
 
 #include <functional>

@@ -138,6 +138,9 @@ void elements(const ParamContext& at, uint8_t* out, size_t size) {
 void unitSize(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, unitCapacity(at.controller, *at.object));
 }
+void secondHalfSize(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, destinationCapacity(at.controller, *at.object));
+}
 
 void monitorConfig(const ParamContext& at, uint8_t* out, size_t size) {
     perfMonitorConfig(at.controller, out, size);

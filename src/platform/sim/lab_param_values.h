@@ -34,6 +34,7 @@ void elementCount(const ParamContext& at, uint8_t* out, size_t size);
 void elementSize(const ParamContext&, uint8_t* out, size_t size);
 void elements(const ParamContext& at, uint8_t* out, size_t size);
 void unitSize(const ParamContext& at, uint8_t* out, size_t size);
+void secondHalfSize(const ParamContext& at, uint8_t* out, size_t size);
 void monitorConfig(const ParamContext& at, uint8_t* out, size_t size);
 void recentCommandsOf(const ParamContext& at, uint8_t* out, size_t size);
 void pendingIoOf(const ParamContext& at, uint8_t* out, size_t size);

@@ -88,7 +88,7 @@ const Param kParams[] = {
     {0x8300, 16, 1, U, nullptr, 0, RO, false, true, volumeHeader},
     {0x8300, 17, 21, U, "name", 0, RW, true, true},
     {0x8300, 18, 20, U, nullptr, 0, RO, false, true, unitSerial},
-    {0x8300, 19, 8, U, nullptr, 0, RO, false, true, zeros},
+    {0x8300, 19, 8, U, nullptr, 0, RO, false, true, secondHalfSize},
     {0x8300, 20, 1, U, "settings.queuing", 1, RW, false, true},
     {0x8300, 21, 1, U, "settings.durasafe", 1, RW, false, true},
     {0x8300, 22, 2, U, "settings.durasafe_low", 0, RW, false, true},

@@ -92,9 +92,9 @@ LabJson lab(std::vector<LabJson> controllers) {
     return LabJson{{"controllers", controllers}};
 }
 
-// A small site: a newest-generation controller carrying a database volume
-// and mirrored logs with one drive kept free, and an older one with a
-// striped mirror.
+// A small site: a newest-generation controller with a battery backup unit,
+// carrying a database volume and mirrored logs with one drive kept free,
+// and an older one with a striped mirror.
 LabJson defaultLab() {
     LabJson c0 = controller(kFamily8);
     addDrives(c0, kSata1T, {0, 1, 2}, 41000);
@@ -102,6 +102,10 @@ LabJson defaultLab() {
     addDrives(c0, kSata2T, {6}, 63000);
     addUnit(c0, 0, "raid5", {0, 1, 2})["name"] = "db01";
     addUnit(c0, 1, "raid1", {4, 5})["name"] = "logs";
+    // A ready battery backs the newest controller's write caches.
+    c0["bbu"] = LabJson{{"serial", "BB8A00123"},        {"firmware", "BBU 1.02"}, {"bootloader", "BL 0.9"},
+                        {"pcb", 3},                     {"battery_pack", "VXB-8"}, {"installed", "15-Jan-2025"},
+                        {"last_test", "01-Dec-2025"},   {"capacity", 72},        {"temperature", 28}};
 
     LabJson c1 = controller(kFamily7);
     addDrives(c1, kSas600, {0, 1, 2, 3}, 74000);

@@ -67,7 +67,10 @@ std::vector<Attribute> attributes(const Health& h) {
 void smartSector(const LabJson& drive, uint8_t (&sector)[512]) {
     std::memset(sector, 0, sizeof sector);
     ByteView view(sector, sizeof sector);
-    Health health{number(drive, "power_on_hours", 8760), number(drive, "temperature", 34),
+    // SMART keeps the temperature in one byte; a reading below 0 (-1: none)
+    // shows as 0.
+    auto celsius = static_cast<int64_t>(number(drive, "temperature", 34));
+    Health health{number(drive, "power_on_hours", 8760), static_cast<uint64_t>(std::clamp<int64_t>(celsius, 0, 255)),
                   number(drive, "reallocated_sectors", 0), text(drive, "status", "ok") == "smart-failure"};
     view.setU16(0, kRevision);
     size_t at = kAttributesAt;

@@ -1,3 +1,4 @@
+// The lab firmware's counters: the performance monitor and the I/O statistics.
 #include "platform/sim/lab_statistics.h"
 
 #include <algorithm>

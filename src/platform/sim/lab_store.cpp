@@ -19,7 +19,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/posix/posix_host.h"
 #include "platform/sim/lab_text.h"
 
 namespace {
@@ -98,9 +98,10 @@ bool laterThan(const timespec& a, const timespec& b) {
 std::string labStatePath() {
     const char* override = std::getenv("VX_SIM_STATE");
     if (override && override[0]) return override;
-    Platform& host = platform();
-    std::string folder = host.commonDataFolder("Qelt");
-    if (folder.empty() || folder.back() != host.pathSeparator()) folder += host.pathSeparator();
+    // The host's own data folder: the lab serves the platform and so never
+    // asks the platform (or a fake installed over it) where it lives.
+    std::string folder = PosixHost().commonDataFolder("Qelt");
+    if (folder.empty() || folder.back() != '/') folder += '/';
     return folder + "vx_sim.json";
 }
 

@@ -1,3 +1,4 @@
+// Background tasks moved along by the lab's clock: initialize, rebuild, verify, migrate.
 #include "platform/sim/lab_tasks.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int64_t secondsFor(uint64_t percents, uint64_t blocks, uint64_t speed) {
 
 void finish(LabJson& unit) {
     if (text(unit, "status", "") == "initializing") unit.erase("initialized");
-    for (const char* field : {"status", "percent", "since", "paused", "replacement"}) unit.erase(field);
+    for (const char* field : {"status", "percent", "since", "paused", "replacement", "from"}) unit.erase(field);
 }
 
 }  // namespace
@@ -123,7 +124,8 @@ bool runTask(LabJson& unit, int64_t now) {
     if (!taskOf(unit)) return false;
     if (number(unit, "paused", 0) != 0) {
         unit.erase("paused");
-        unit["since"] = now;
+        // A task with a fixed percent stays where it is.
+        if (unit.contains("since")) unit["since"] = now;
     }
     return true;
 }

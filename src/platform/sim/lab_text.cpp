@@ -1,3 +1,4 @@
+// Parsing the lab document with readable errors, and writing it.
 #include "platform/sim/lab_text.h"
 
 #include <algorithm>

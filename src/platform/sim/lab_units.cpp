@@ -151,7 +151,7 @@ bool resolve(const LabJson& controller, const LabJson& json, Unit& u) {
         for (const LabJson& p : *list) {
             int port = p.is_number_integer() ? p.get<int>() : -1;
             const LabJson* drive = port >= 0 && port < 128 ? byPort[port] : nullptr;
-            bool ok = drive && driveStatusByte(text(*drive, "status", "ok")) == 255;
+            bool ok = drive && driveWorks(*drive);
             u.members.push_back({port, !ok, drive ? number(*drive, "capacity", 1953525168) : 0});
         }
     if (u.members.empty()) return false;
@@ -201,12 +201,28 @@ State derived(const Unit& u, size_t first, size_t count) {
     return s;
 }
 
-// The member being rebuilt onto (the unit's `replacement` port), or -1.
-int replacementMember(const Unit& u) {
-    if (!u.json->contains("replacement")) return -1;
-    uint64_t port = number(*u.json, "replacement", 0xFFFF);
-    for (size_t i = 0; i < u.members.size(); ++i)
-        if (static_cast<uint64_t>(u.members[i].port) == port) return static_cast<int>(i);
+// The members being rebuilt onto (the unit's `replacement`: one port, or
+// several when more than one group of a unit rebuilds at once), in the
+// order the rebuilds began.
+std::vector<size_t> replacementMembers(const Unit& u) {
+    std::vector<size_t> found;
+    auto it = u.json->find("replacement");
+    if (it == u.json->end()) return found;
+    std::vector<uint64_t> ports;
+    if (it->is_array())
+        for (const LabJson& p : *it) ports.push_back(p.is_number_integer() ? p.get<uint64_t>() : 0xFFFF);
+    else
+        ports.push_back(number(*u.json, "replacement", 0xFFFF));
+    for (uint64_t port : ports)
+        for (size_t i = 0; i < u.members.size(); ++i)
+            if (static_cast<uint64_t>(u.members[i].port) == port) found.push_back(i);
+    return found;
+}
+
+// The first replacement among `count` members from `first`, or -1.
+int replacementIn(const Unit& u, size_t first, size_t count) {
+    for (size_t member : replacementMembers(u))
+        if (member >= first && member < first + count) return static_cast<int>(member);
     return -1;
 }
 
@@ -215,10 +231,10 @@ int replacementMember(const Unit& u) {
 // member when the drives are all OK.
 State placed(State s, const Unit& u, size_t first, size_t count) {
     if (!affectsMember(s.status)) return s;
-    int replacement = replacementMember(u);
+    int replacement = replacementIn(u, first, count);
     std::vector<uint8_t> bad = badPlaces(u, first, count);
-    if (replacement >= static_cast<int>(first) && replacement < static_cast<int>(first + count))
-        s.position = static_cast<uint8_t>(replacement - first);
+    if (replacement >= 0)
+        s.position = static_cast<uint8_t>(static_cast<size_t>(replacement) - first);
     else s.position = bad.empty() ? static_cast<uint8_t>(count - 1) : bad.front();
     return s;
 }
@@ -277,15 +293,20 @@ void nested(const Unit& u, std::vector<UnitElement>& out) {
     size_t groups = u.groups();
     auto list = u.json->find("subunits");
     std::vector<State> states(groups);
-    size_t affected = groups - 1;
-    for (size_t g = groups; g-- > 0;)
-        if (!badPlaces(u, g * u.group, u.group).empty()) affected = g;
-    if (int replacement = replacementMember(u); replacement >= 0) affected = static_cast<size_t>(replacement) / u.group;
+    // The groups a member-affecting state concerns: those being rebuilt
+    // onto, else the first that lost a member, else the last.
+    std::vector<bool> affected(groups, false);
+    for (size_t member : replacementMembers(u)) affected[member / u.group] = true;
+    if (std::find(affected.begin(), affected.end(), true) == affected.end()) {
+        size_t g = 0;
+        while (g + 1 < groups && badPlaces(u, g * u.group, u.group).empty()) ++g;
+        affected[g] = true;
+    }
     for (size_t g = 0; g < groups; ++g) {
         size_t first = g * u.group;
         if (list != u.json->end() && list->is_array() && g < list->size())
             states[g] = placed(given((*list)[g]), u, first, u.group);
-        else if (hasStatus(*u.json) && (!affectsMember(given(*u.json).status) || g == affected))
+        else if (hasStatus(*u.json) && (!affectsMember(given(*u.json).status) || affected[g]))
             states[g] = placed(given(*u.json), u, first, u.group);
         else
             states[g] = derived(u, first, u.group);
@@ -311,26 +332,34 @@ void nested(const Unit& u, std::vector<UnitElement>& out) {
 }
 
 // A RAID-6: its element and the companion entries after it carry the
-// states of its member entries; each entry that concerns a member names
-// one of the lost members (the k-th entry the k-th), else one counted from
-// the last member backwards. Without "subunits" the unit's own state goes
-// to the first entry and each further lost member degrades one more.
+// states of its member entries; each entry that concerns a member names a
+// member being rebuilt onto, else the next lost member, else one counted
+// from the last member backwards. Without "subunits" the unit's own state
+// goes to the first entry, each further member being rebuilt onto rebuilds
+// in one more, and each lost member no entry names degrades one more.
 void raid6(const Unit& u, std::vector<UnitElement>& out) {
     size_t n = u.members.size();
     auto list = u.json->find("subunits");
     size_t listed = list != u.json->end() && list->is_array() ? list->size() : 0;
     size_t entries = std::max<size_t>(2, listed);
     std::vector<uint8_t> bad = badPlaces(u, 0, n);
+    std::vector<size_t> replacements = replacementMembers(u);
     std::vector<State> states(entries);
+    size_t nextBad = 0;  // the first lost member no entry names yet
     for (size_t k = 0; k < entries; ++k) {
         State s;
         if (k < listed) s = given((*list)[k]);
         else if (k == 0) s = hasStatus(*u.json) ? given(*u.json) : derived(u, 0, n);
-        else if (bad.size() > k && bad.size() <= u.tolerance()) s.status = kStatusDegraded;
-        if (affectsMember(s.status))
-            s.position = k < bad.size() ? bad[k] : static_cast<uint8_t>(k < n ? n - 1 - k : 0);
-        if (k == 0 && k >= listed && replacementMember(u) >= 0 && affectsMember(s.status))
-            s.position = static_cast<uint8_t>(replacementMember(u));
+        // A second member rebuilt at the same time rebuilds in its own entry.
+        else if (k < replacements.size() && hasStatus(*u.json)) s = given(*u.json);
+        // Lost members no entry names degrade further entries, also while
+        // the unit verifies or rebuilds another member.
+        else if (nextBad < bad.size() && bad.size() <= u.tolerance()) s.status = kStatusDegraded;
+        if (affectsMember(s.status)) {
+            if (k >= listed && k < replacements.size()) s.position = static_cast<uint8_t>(replacements[k]);
+            else if (nextBad < bad.size()) s.position = bad[nextBad++];
+            else s.position = static_cast<uint8_t>(k < n ? n - 1 - k : 0);
+        }
         states[k] = s;
     }
     UnitElement unit = element(kTypeRaid6, n, u.stripeCode, states[0].position, states[0], u.paused,
@@ -350,7 +379,9 @@ uint8_t unitStatusByte(const std::string& name) {
     return kStatusOk;
 }
 
-std::vector<UnitElement> unitElements(const LabJson& controller, const LabJson& json) {
+namespace {
+
+std::vector<UnitElement> layoutElements(const LabJson& controller, const LabJson& json) {
     std::vector<UnitElement> out;
     Unit u;
     if (!resolve(controller, json, u)) return out;
@@ -360,9 +391,46 @@ std::vector<UnitElement> unitElements(const LabJson& controller, const LabJson& 
     return out;
 }
 
-uint64_t unitCapacity(const LabJson& controller, const LabJson& json) {
+uint64_t layoutCapacity(const LabJson& controller, const LabJson& json) {
     Unit u;
     return resolve(controller, json, u) ? u.perMember * u.dataDrives() : 0;
+}
+
+}  // namespace
+
+const LabJson* migrationSource(const LabJson& unit) {
+    auto from = unit.find("from");
+    bool migrating = text(unit, "status", "") == "migrating";
+    return migrating && from != unit.end() && from->is_object() ? &*from : nullptr;
+}
+
+// A migrating unit is a unit of its own type over two halves: the layout
+// it migrates from, as its drives make it, and the one it migrates to,
+// which carries the task.
+std::vector<UnitElement> unitElements(const LabJson& controller, const LabJson& json) {
+    const LabJson* from = migrationSource(json);
+    if (!from) return layoutElements(controller, json);
+    std::vector<UnitElement> source = layoutElements(controller, *from);
+    std::vector<UnitElement> destination = layoutElements(controller, json);
+    if (source.empty() || destination.empty()) return destination;
+    State s = given(json);
+    bool paused = number(json, "paused", 0) != 0;
+    std::vector<UnitElement> out{element(kTypeMigrating, 2, 0, kNoPosition, s, paused,
+                                         layoutCapacity(controller, json))};
+    out.insert(out.end(), source.begin(), source.end());
+    out.insert(out.end(), destination.begin(), destination.end());
+    return out;
+}
+
+// While it migrates, the unit keeps the size it migrates from; the
+// destination's size is the second half's (`destinationCapacity`).
+uint64_t unitCapacity(const LabJson& controller, const LabJson& json) {
+    const LabJson* from = migrationSource(json);
+    return layoutCapacity(controller, from ? *from : json);
+}
+
+uint64_t destinationCapacity(const LabJson& controller, const LabJson& json) {
+    return migrationSource(json) ? layoutCapacity(controller, json) : 0;
 }
 
 uint64_t memberBlocks(const LabJson& controller, const LabJson& json) {

@@ -15,8 +15,16 @@ namespace lab {
 // and drives.
 std::vector<UnitElement> unitElements(const LabJson& controller, const LabJson& unit);
 
-// The unit's size in 512-byte blocks, after coercion and stripe alignment.
+// The unit's size in 512-byte blocks, after coercion and stripe alignment;
+// a migrating unit's is the size it migrates from.
 uint64_t unitCapacity(const LabJson& controller, const LabJson& unit);
+
+// The size a migrating unit migrates to (its second half), else 0.
+uint64_t destinationCapacity(const LabJson& controller, const LabJson& unit);
+
+// The layout a migrating unit migrates from (`from`), or null when the
+// unit does not migrate.
+const LabJson* migrationSource(const LabJson& unit);
 
 // The usable blocks of each member (what a background task goes through).
 uint64_t memberBlocks(const LabJson& controller, const LabJson& unit);

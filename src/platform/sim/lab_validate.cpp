@@ -66,6 +66,8 @@ std::set<int64_t> checkDrives(const LabJson& controller, const std::string& path
         if (interface && *interface != "sata" && *interface != "sas")
             fail(at(where, "interface"), "must be \"sata\" or \"sas\"");
         optionalName(drive, where, "status", kDriveStatuses);
+        // The drive reports its temperature as a signed 16-bit value.
+        optionalRange(drive, where, "temperature", -32768, 32767);
         checkSettings(drive, where);
     }
     return taken;
@@ -182,17 +184,67 @@ public:
         optionalFlag(unit, where, "initialized");
         optionalFlag(unit, where, "write_cache");
         optionalRange(unit, where, "since", 0, kMaxClock);
-        if (const LabJson* replacement = find(unit, "replacement")) {
-            int64_t port = inRange(*replacement, at(where, "replacement"), 0, ports_ - 1);
-            if (std::find(unit["drives"].begin(), unit["drives"].end(), port) == unit["drives"].end())
-                fail(at(where, "replacement"), "port " + std::to_string(port) + " is no member of the unit");
-        }
+        checkReplacement(unit, where);
+        checkSource(unit, where);
         checkVolumes(unit, where);
         checkOs(unit, where);
         checkSettings(unit, where);
     }
 
 private:
+    // The member a rebuild writes to, or several (groups rebuilding at once).
+    void checkReplacement(const LabJson& unit, const std::string& where) {
+        const LabJson* replacement = find(unit, "replacement");
+        if (!replacement) return;
+        std::string path = at(where, "replacement");
+        // A replacement is a member the rebuild writes to.
+        auto member = [&](const LabJson& value, const std::string& place) {
+            int64_t port = inRange(value, place, 0, ports_ - 1);
+            const LabJson& drives = unit["drives"];
+            if (std::find(drives.begin(), drives.end(), port) == drives.end())
+                fail(place, "port " + std::to_string(port) + " is no member of the unit");
+        };
+        if (!replacement->is_array()) {
+            member(*replacement, path);
+            return;
+        }
+        for (size_t i = 0; i < replacement->size(); ++i) member((*replacement)[i], at(path, i));
+    }
+
+    // The layout a migrating unit migrates from: a unit type over some of
+    // the unit's own members.
+    void checkSource(const LabJson& unit, const std::string& where) {
+        const LabJson* from = find(unit, "from");
+        if (!from) return;
+        std::string path = at(where, "from");
+        object(*from, path);
+        const LabJson* type = find(*from, "type");
+        if (!type) fail(at(path, "type"), "missing");
+        if (!type->is_string() || !contains(kUnitTypes, type->get<std::string>())) fail(at(path, "type"), oneOf(kUnitTypes));
+        std::string name = type->get<std::string>();
+        int64_t group = name == "raid50" ? 3 : 0;
+        if (const LabJson* g = find(*from, "group")) group = inRange(*g, at(path, "group"), 3, 16);
+        const LabJson* drives = find(*from, "drives");
+        if (!drives) fail(at(path, "drives"), "missing");
+        if (!drives->is_array()) fail(at(path, "drives"), "must be an array");
+        const LabJson& own = unit["drives"];
+        std::set<int64_t> seen;
+        for (size_t i = 0; i < drives->size(); ++i) {
+            std::string item = at(at(path, "drives"), i);
+            int64_t port = inRange((*drives)[i], item, 0, ports_ - 1);
+            if (std::find(own.begin(), own.end(), port) == own.end())
+                fail(item, "port " + std::to_string(port) + " is no member of the unit");
+            if (!seen.insert(port).second) fail(item, "port " + std::to_string(port) + " is listed twice");
+        }
+        std::string rule = memberRule(name, drives->size(), group);
+        if (!rule.empty()) fail(at(path, "drives"), rule);
+        if (const LabJson* stripe = find(*from, "stripe_kb")) {
+            int64_t kb = 0;
+            if (!integer(*stripe, kb) || kb < 8 || kb > 1024 || (kb & (kb - 1)) != 0)
+                fail(at(path, "stripe_kb"), "must be a power of two from 8 to 1024");
+        }
+    }
+
     // Checks the member ports and claims them for unit `number`.
     size_t checkMembers(const LabJson& unit, const std::string& where, int64_t number) {
         const LabJson* members = find(unit, "drives");

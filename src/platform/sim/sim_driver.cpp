@@ -1,3 +1,4 @@
+// The lab driver: its controllers as devices, handles, locks and device-control calls.
 #include "platform/sim/sim_driver.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_tasks.h"
 #include "platform/sim/sim_request.h"
+#include "platform/sim/sim_trace.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ uint32_t SimDriver::closeDevice(DeviceHandle handle) {
 uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uint8_t* buffer, size_t size) {
     ++requests_;
     auto it = handles_.find(handle);
+    if (buffer) traceRequest(it == handles_.end() ? -1 : it->second, controlCode, ByteView(buffer, size));
     if (it == handles_.end()) return EBADF;
     if (controlCode != kIoctlScsiMiniport) return EINVAL;
     if (buffer == nullptr || size < kHeaderSize) return EINVAL;

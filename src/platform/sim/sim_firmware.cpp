@@ -1,3 +1,4 @@
+// The lab firmware: one command packet run against the lab's state.
 #include "platform/sim/sim_firmware.h"
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 // command byte 10): migrate to a new descriptor, add a mirror drive to a
 // single drive unit, split a mirror.
 #include <set>
+#include <vector>
 
 #include "platform/sim/lab_descriptor.h"
 #include "platform/sim/lab_model.h"
@@ -9,6 +10,18 @@
 #include "platform/sim/lab_units.h"
 #include "platform/sim/sim_firmware.h"
 #include "platform/sim/sim_unit_rules.h"
+
+namespace {
+
+// What a migration starts from: the unit's type and members as they were.
+LabJson layoutOf(const LabJson& unit) {
+    LabJson from = LabJson::object();
+    for (const char* field : {"type", "drives", "stripe_kb", "group"})
+        if (unit.contains(field)) from[field] = unit[field];
+    return from;
+}
+
+}  // namespace
 
 bool SimFirmware::reconfigureUnit(ByteView data) {
     int unit = arg(3);
@@ -31,9 +44,15 @@ bool SimFirmware::migrateUnit(ByteView data) {
     if (f.code) return fail(f.code, f.description);
     std::string type = layout["type"];
     if (!lab::redundantType(type) && type != "raid0") return failUnit(kInvalidConfiguration, number);
-    // A running or paused verify gives way to the migration.
-    uint8_t status = lab::unitStatus(c, number);
-    if (status != kStatusOk && status != kStatusVerifying) return failUnit(kNotNormal, number);
+    // A running or paused verify gives way to the migration; any other state
+    // refuses it, also one a RAID-6 shows only in a parity entry (a lost
+    // member while it verifies).
+    std::vector<UnitElement> elements = lab::unitElements(c, old);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const UnitElement& e = elements[i];
+        bool state = i == 0 || e.type == kTypeCompanion;
+        if (state && e.status != kStatusOk && e.status != kStatusVerifying) return failUnit(kNotNormal, number);
+    }
     std::set<int> members(layout["drives"].begin(), layout["drives"].end());
     for (const LabJson& p : old["drives"])
         if (!members.count(p.get<int>())) return failPort(kInvalidMembers, p.get<int>());
@@ -43,8 +62,10 @@ bool SimFirmware::migrateUnit(ByteView data) {
     int64_t clock = now_;
     return change([&](LabJson& fresh) {
         LabJson& u = *lab::unitNumbered(fresh, number);
+        LabJson from = layoutOf(u);
         for (const char* field : {"stripe_kb", "group", "subunits", "replacement"}) u.erase(field);
         u.update(layout);
+        u["from"] = from;
         lab::startTask(fresh, u, "migrating", clock, false);
         return true;
     });
@@ -73,6 +94,7 @@ bool SimFirmware::addMirror() {
                 break;
             }
         LabJson& u = *lab::unitNumbered(fresh, number);
+        u["from"] = layoutOf(u);
         u["type"] = "raid1";
         u["drives"].push_back(port);
         lab::startTask(fresh, u, "migrating", now, false);

@@ -1,3 +1,4 @@
+// One device-control call to the lab: header checks, request codes, return codes.
 #include "platform/sim/sim_request.h"
 
 #include <cerrno>

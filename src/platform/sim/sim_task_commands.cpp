@@ -2,6 +2,8 @@
 // (let run; the oldest series' pause and resume) and the oldest series'
 // media scan.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
@@ -30,15 +32,49 @@ void eraseUnit(LabJson& c, int number) {
         }
 }
 
-// The member a rebuild replaces: the first whose drive is missing or not
-// OK, else the last.
+// The member a rebuild replaces: the first whose drive is missing or has
+// failed, else the last.
 size_t lostMember(const LabJson& c, const LabJson& unit) {
     const LabJson& drives = unit["drives"];
     for (size_t i = 0; i < drives.size(); ++i) {
         const LabJson* drive = lab::driveAt(c, drives[i].get<int>());
-        if (!drive || lab::driveStatusByte(lab::text(*drive, "status", "ok")) != 255) return i;
+        if (!drive || !lab::driveWorks(*drive)) return i;
     }
     return drives.size() - 1;
+}
+
+// Whether a rebuild has a lost member to replace: a degraded unit, or a
+// RAID-6 one of whose parity entries is degraded while another member
+// already rebuilds.
+bool degraded(const LabJson& c, const LabJson& unit, int number) {
+    if (lab::unitStatus(c, number) == kStatusDegraded) return true;
+    if (!isType(unit, {"raid6"})) return false;
+    std::vector<UnitElement> elements = lab::unitElements(c, unit);
+    return std::any_of(elements.begin(), elements.end(), [](const UnitElement& e) {
+        return e.type == kTypeCompanion && e.status == kStatusDegraded;
+    });
+}
+
+// A unit keeps to one interface: the first working member's, or "" when it
+// has none left.
+std::string unitInterface(const LabJson& c, const LabJson& unit) {
+    for (const LabJson& p : unit["drives"]) {
+        const LabJson* drive = lab::driveAt(c, p.get<int>());
+        if (drive && lab::driveWorks(*drive)) return lab::text(*drive, "interface", "sata");
+    }
+    return "";
+}
+
+// The ports being rebuilt onto once `port` joins: a unit of several groups
+// (or a RAID-6, with two parities) rebuilds a second lost member alongside
+// the first, so the rebuild already under way keeps its replacement.
+LabJson replacementsWith(const LabJson& unit, int port) {
+    auto it = unit.find("replacement");
+    bool several = isType(unit, {"raid10", "raid50", "raid6"});
+    if (it == unit.end() || !several || lab::text(unit, "status", "") != "rebuilding") return port;
+    LabJson ports = it->is_array() ? *it : LabJson::array({*it});
+    ports.push_back(port);
+    return ports;
 }
 
 }  // namespace
@@ -71,7 +107,7 @@ bool SimFirmware::rebuild(ByteView) {
     const LabJson& c = controller();
     const LabJson* unit = lab::unitNumbered(c, number);
     if (!unit) return failUnit(kUnitNotPresent, number);
-    if (lab::unitStatus(c, number) != kStatusDegraded) return failUnit(kNotDegraded, number);
+    if (!degraded(c, *unit, number)) return failUnit(kNotDegraded, number);
     const LabJson* replacement = lab::unitNumbered(c, spare);
     if (!replacement || spare == number || !isType(*replacement, {"disk", "spare"}))
         return failUnit(kReplaceRefused, spare);
@@ -80,6 +116,9 @@ bool SimFirmware::rebuild(ByteView) {
     if (!drive || lab::driveStatusByte(lab::text(*drive, "status", "ok")) != 255) return failPort(kReplaceRefused, port);
     if (lab::number(*drive, "capacity", 1953525168) < lab::memberBlocks(c, *unit))
         return failPort(kCapacityTooSmall, port);
+    std::string interface = unitInterface(c, *unit);
+    if (!interface.empty() && lab::text(*drive, "interface", "sata") != interface)
+        return failPort(kMixedInterfaces, port);
     size_t member = lostMember(c, *unit);
     int64_t now = now_;
     bool held = !oldest_;
@@ -88,7 +127,7 @@ bool SimFirmware::rebuild(ByteView) {
         LabJson& u = unitIn(fresh, number);
         u["drives"][member] = port;
         u.erase("subunits");
-        u["replacement"] = port;
+        u["replacement"] = replacementsWith(u, port);
         lab::startTask(fresh, u, "rebuilding", now, held);
         return true;
     });
@@ -103,7 +142,8 @@ bool SimFirmware::taskControl(ByteView) {
     if (!unit) return failUnit(kUnitNotPresent, number);
     bool run = oldest_ ? action == 4 : action == 0x80;
     if (!run && !(oldest_ && action == 2)) return failUnit(kInvalidField, number);
-    bool hasTask = unit->contains("since") && lab::text(*unit, "status", "") != "";
+    // A task with a fixed percent (no "since") pauses and resumes too.
+    bool hasTask = lab::text(*unit, "status", "") != "";
     if (oldest_ && lab::text(*unit, "status", "") != "rebuilding") return failUnit(kNotNormal, number);
     if (!hasTask || (run == (lab::number(*unit, "paused", 0) == 0))) return true;  // nothing to change
     int64_t now = now_;

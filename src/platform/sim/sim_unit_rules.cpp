@@ -1,3 +1,4 @@
+// The lab firmware's checks of a unit's members and status before it changes the unit.
 #include "platform/sim/sim_unit_rules.h"
 
 #include <set>

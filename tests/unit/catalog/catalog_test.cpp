@@ -1,3 +1,4 @@
+// The library's message catalog: formatting, table sizes, the ring of results and system texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,6 +110,8 @@ struct FakePlatform : Platform {
     std::string commonDataFolder(const std::string&) override { return "/"; }
     std::string osDescription(int) override { return ""; }
     char pathSeparator() const override { return '/'; }
+    bool isFile(const std::string&) override { return false; }
+    std::tm localTime(std::time_t) override { return {}; }
     std::string systemErrorText(uint32_t code) override {
         if (code == 2) return "No such file or directory";
         if (code == 7) return std::string(2000, 'x');

@@ -1,3 +1,4 @@
+// Localized message files: sections, fallbacks and malformed files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

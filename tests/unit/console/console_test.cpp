@@ -1,4 +1,5 @@
-#include "shell/console/console.h"
+// The console conventions: padding, size texts, names, word folding, confirmation and paging.
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 

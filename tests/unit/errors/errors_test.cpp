@@ -1,3 +1,4 @@
+// Shell error lines and the exception texts built from codes and library errors.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -51,7 +52,7 @@ TEST(PrintAll, ListsEveryCodeInOrder) {
 }
 
 TEST(VxException, TextsFromCodesAndFromTexts) {
-    EXPECT_EQ("Error: (CLI:003) Specified controller does not exist.", VX_Exception(3).text());
+    EXPECT_EQ("Error: (CLI:003) Specified controller does not exist.", VX_Exception(CliError::NoSuchController).text());
     EXPECT_EQ("Invalid Error Message.", VX_Exception(static_cast<const char*>(nullptr)).text());
     EXPECT_EQ("An Unknown Error Occurred.", VX_Exception("").text());
     EXPECT_EQ("Failed to open input command file\n",
@@ -60,7 +61,7 @@ TEST(VxException, TextsFromCodesAndFromTexts) {
 
 TEST(ThrowCode, ThrowsTheErrorLine) {
     try {
-        throwCode(54);
+        throwCode(CliError::NoRemoteServices);
         FAIL();
     } catch (const VX_Exception& e) {
         EXPECT_EQ("Error: (CLI:054) Remote services are not supported with this software.", e.text());
@@ -84,7 +85,7 @@ TEST(ThrowLibraryError, AUnitThatIsNotThereIsNoSuchUnit) {
     // The library's "No unit", the newer firmware's "Logical unit not
     // present", the oldest series' packet status of the same code.
     const std::function<void()> failures[] = {
-        [] { last_error::refuse(0x3F); },
+        [] { last_error::refuse(ApiError::NoUnitPresent); },
         [] { last_error::startRequest(); last_error::firmware(0x010A, "(unit 1)", ""); },
         [] { last_error::startRequest(); last_error::driver(0x0A, last_error::Series::Oldest); },
     };
@@ -98,7 +99,7 @@ TEST(ThrowLibraryError, AUnitThatIsNotThereIsNoSuchUnit) {
             EXPECT_EQ("Error: (CLI:006) Specified unit does not exist.", e.text());
         }
     }
-    last_error::refuse(0x01);
+    last_error::refuse(ApiError::NoController);
     EXPECT_FALSE(libraryUnitGone());
 }
 

@@ -1,4 +1,5 @@
-#include "shell/help/help.h"
+// The help printers: topics, blocks, and the differences between the styles.
+#include "help/help.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "errors/vx_exception.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The lab file's format: built-in scenarios, sound documents and the first problem named.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +105,8 @@ TEST(LabFormat, FirstProblemWithItsPath) {
          "controllers[0].drives[0].capacity: must be an integer from 1 to 281474976710656"},
         {controller(R"("family": 8, "drives": [{"port": 0, "capacity": 18446744073709551615}])"),
          "controllers[0].drives[0].capacity: must be an integer from 1 to 281474976710656"},
+        {controller(R"("family": 8, "drives": [{"port": 0, "temperature": 40000}])"),
+         "controllers[0].drives[0].temperature: must be an integer from -32768 to 32767"},
         {controller(R"("family": 8, "drives": [{"port": 0, "interface": "ide"}])"),
          "controllers[0].drives[0].interface: must be \"sata\" or \"sas\""},
         {controller(R"("family": 8, "drives": [{"port": 0, "status": "failed"}])"),

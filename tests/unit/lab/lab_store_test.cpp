@@ -1,3 +1,4 @@
+// The lab's state store: cached reads, atomic locked writes, damaged files, its path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// The command log: line format, appending, a disabled log and files that fail.
 #include "library/command_log.h"
 
 #include <gtest/gtest.h>

@@ -254,6 +254,8 @@ TEST(CreateRules, Raid50Groupings) {
     } cases[] = {
         {6, 0, 3}, {9, 4, 3},  {10, 2, 5},  {12, 3, 3},  {12, 6, 6},  {16, 8, 8},  {16, 2, 0}, {24, 12, 12},
         {24, 4, 0}, {27, 9, 9}, {30, 15, 15}, {32, 8, 8}, {32, 6, 0}, {11, 0, 0}, {34, 17, 0},
+        // One allowed grouping is no licence to ignore what was asked.
+        {15, 3, 0}, {15, 5, 5}, {14, 2, 0}, {21, 3, 0}, {22, 2, 0}, {26, 2, 0}, {27, 3, 0}, {8, 2, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(c.group, raid50Group(c.drives, c.asked)) << c.drives << "/" << c.asked;
 }

@@ -62,6 +62,28 @@ TEST_F(OldestSeries, Commands) {
     EXPECT_EQ("(0x0B:0x0040): Unit is not rebuilding", message());
 }
 
+// Commands only the oldest series sends as firmware packets: the newer
+// series asks its driver or a parameter instead.
+TEST_F(OldestSeries, CommandsOfItsOwn) {
+    static char version[128];
+    static uint8_t log[32768];
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        const char* command;
+    } cases[] = {
+        {"driver version", [] { return api_get_driver_version(controller(0), version); },
+         "1D 02 01 00 00 00 00 00 00 00 00 00"},
+        {"error log", [] { return api_get_error_log(controller(0), log); }, "59 02 00 00 00 00 02 00 00 00 00 00"},
+        {"commit", [] { return api_commit_controller(controller(0)); }, "1E 02 00 00 00 00 00 00 00 00 00 00"},
+    };
+    for (const Case& c : cases) {
+        fake.calls.clear();
+        ASSERT_EQ(0, c.call()) << c.what << ": " << message();
+        EXPECT_EQ(std::vector<std::string>{c.command}, oldCommands()) << c.what;
+    }
+}
+
 // The oldest series keeps its write cache bit in a parameter of its own
 // and takes no lock.
 TEST_F(OldestSeries, WriteCache) {

@@ -72,7 +72,7 @@ TEST_F(DrivesLab, StatusIdentityAndHealth) {
     } numbers[] = {
         {api_get_drive_type, 0, 1},          {api_get_drive_type, 1, 3},
         {api_get_drive_ports, 1, 2},         {api_get_drive_connections, 1, 2},
-        {api_get_drive_power_on_hours, 0, 12345}, {api_get_drive_temperature, 0, 41},
+        {api_get_drive_power_on_hours, 0, 12345},
         {api_get_drive_reallocated_sectors, 0, 7}, {api_get_drive_spindle_speed, 0, 7200},
         {api_get_drive_link_speed, 0, 2},    {api_get_drive_queuing_enabled, 0, 1},
     };
@@ -80,6 +80,9 @@ TEST_F(DrivesLab, StatusIdentityAndHealth) {
         ASSERT_EQ(0, n.get(drive(n.port), &value)) << message();
         EXPECT_EQ(n.expected, value);
     }
+    int32_t celsius = 0;
+    ASSERT_EQ(0, api_get_drive_temperature(drive(0), &celsius)) << message();
+    EXPECT_EQ(41, celsius);
     uint8_t flags = 0;
     ASSERT_EQ(0, api_get_drive_flags(drive(3), &flags));
     EXPECT_EQ(1, flags);
@@ -104,6 +107,18 @@ TEST_F(DrivesLab, CapacityByFeatureLevel) {
         ASSERT_EQ(0, api_get_drive_capacity(drive(1), &blocks)) << message();
         EXPECT_EQ(c.blocks, blocks) << c.family << "/" << c.level;
         EXPECT_EQ(2u, requests() - before);
+    }
+}
+
+// The temperature is signed: -1 is a drive that reports none, not 65535.
+TEST_F(DrivesLab, TemperatureIsSigned) {
+    for (int reported : {-1, -40, 0, 85}) {
+        LabJson state = lab(8);
+        state["controllers"][0]["drives"][0]["temperature"] = reported;
+        useLab(state, 1);
+        int32_t celsius = 0;
+        ASSERT_EQ(0, api_get_drive_temperature(drive(0), &celsius)) << message();
+        EXPECT_EQ(reported, celsius);
     }
 }
 

@@ -1,3 +1,4 @@
+// Composing and splitting object ids.
 #include <gtest/gtest.h>
 
 #include "library/api.h"

@@ -1,3 +1,4 @@
+// Driver request framing, data bits, return codes and firmware errors, byte by byte.
 #include "library/transport.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string errorText(int code) {
+std::string errorText(CliError code) {
     try {
         throwCode(code);
     } catch (const VX_Exception& e) {
@@ -41,18 +41,18 @@ TEST(Raid50Groups, CountsThatDoNotSplitAreRefused) {
     // Fewer than six, a count no group size divides, and counts whose
     // default group of three does not divide them.
     for (size_t drives : {0u, 3u, 5u, 7u, 11u, 19u, 23u, 25u, 29u, 31u})
-        EXPECT_EQ(group(drives), errorText(10)) << drives;
+        EXPECT_EQ(group(drives), errorText(CliError::BadDriveCount)) << drives;
 }
 
 TEST(Raid50Groups, AGivenGroupMustSplitIntoTwoOrMore) {
     EXPECT_EQ(group(12, 3, true), "3");
     EXPECT_EQ(group(12, 6, true), "6");
-    EXPECT_EQ(group(12, 5, true), errorText(10));
-    EXPECT_EQ(group(12, 12, true), errorText(10));
+    EXPECT_EQ(group(12, 5, true), errorText(CliError::BadDriveCount));
+    EXPECT_EQ(group(12, 12, true), errorText(CliError::BadDriveCount));
     EXPECT_EQ(group(32, 16, true), "16");
     // A migration from a unit without groups brings none.
-    EXPECT_EQ(group(6, 0, true), errorText(10));
-    EXPECT_EQ(group(6, 0, false), errorText(10));
+    EXPECT_EQ(group(6, 0, true), errorText(CliError::BadDriveCount));
+    EXPECT_EQ(group(6, 0, false), errorText(CliError::BadDriveCount));
 }
 
 TEST(CreateValues, StripeSizesInKb) {
@@ -60,14 +60,14 @@ TEST(CreateValues, StripeSizesInKb) {
     EXPECT_EQ(outcome([] { return stripeCodeOfText("64k"); }), "7");
     EXPECT_EQ(outcome([] { return stripeCodeOfText("1024"); }), "11");
     for (const char* text : {"", "abc", "48", "2048", "99999999999999999999"})
-        EXPECT_EQ(outcome([&] { return stripeCodeOfText(text); }), errorText(27)) << text;
+        EXPECT_EQ(outcome([&] { return stripeCodeOfText(text); }), errorText(CliError::BadStripeSize)) << text;
 }
 
 TEST(CreateValues, GroupsAreThreeToSixteen) {
     EXPECT_EQ(outcome([] { return groupOfText("3"); }), "3");
     EXPECT_EQ(outcome([] { return groupOfText("16"); }), "16");
     for (const char* text : {"", "2", "17", "03", "4x"})
-        EXPECT_EQ(outcome([&] { return groupOfText(text); }), errorText(30)) << text;
+        EXPECT_EQ(outcome([&] { return groupOfText(text); }), errorText(CliError::BadRaid50Group)) << text;
 }
 
 // The volume sizes in GB, or the error text.
@@ -87,18 +87,18 @@ std::string volumes(const std::string& value, bool first = false) {
 TEST(CreateValues, VolumeSizes) {
     EXPECT_EQ(volumes("10", true), "10");
     EXPECT_EQ(volumes("32768", true), "32768");
-    EXPECT_EQ(volumes("0", true), errorText(145));
-    EXPECT_EQ(volumes("32769", true), errorText(145));
-    EXPECT_EQ(volumes("1x", true), errorText(2));
+    EXPECT_EQ(volumes("0", true), errorText(CliError::BadLunSize));
+    EXPECT_EQ(volumes("32769", true), errorText(CliError::BadLunSize));
+    EXPECT_EQ(volumes("1x", true), errorText(CliError::Syntax));
     EXPECT_EQ(volumes("10:20:30:40"), "10 20 30 40");
     EXPECT_EQ(volumes("7"), "7");
-    EXPECT_EQ(volumes(""), errorText(11));
-    EXPECT_EQ(volumes(":10"), errorText(2));
-    EXPECT_EQ(volumes("10:"), errorText(2));
-    EXPECT_EQ(volumes("10:a"), errorText(2));
-    EXPECT_EQ(volumes("10::20"), errorText(145));
-    EXPECT_EQ(volumes("10:20:30:40:50"), errorText(164));
-    EXPECT_EQ(volumes("99999999999999999999"), errorText(145));
+    EXPECT_EQ(volumes(""), errorText(CliError::BadCommand));
+    EXPECT_EQ(volumes(":10"), errorText(CliError::Syntax));
+    EXPECT_EQ(volumes("10:"), errorText(CliError::Syntax));
+    EXPECT_EQ(volumes("10:a"), errorText(CliError::Syntax));
+    EXPECT_EQ(volumes("10::20"), errorText(CliError::BadLunSize));
+    EXPECT_EQ(volumes("10:20:30:40:50"), errorText(CliError::TooManyVolumes));
+    EXPECT_EQ(volumes("99999999999999999999"), errorText(CliError::BadLunSize));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string parse(const std::string& text, std::vector<int> drives = {}) {
     return list;
 }
 
-std::string errorText(int code) {
+std::string errorText(CliError code) {
     try {
         throwCode(code);
     } catch (const VX_Exception& e) {
@@ -37,14 +37,14 @@ TEST(DiskList, ReadsPlainItemsAndRangesSorted) {
 
 TEST(DiskList, RefusesMalformedLists) {
     for (const char* text : {"", "a0", ":0", "0:", "0-", "0::1", "0--1", "0:-1", "0-:1", "0,1", "0 1", "3-1", "1-1"})
-        EXPECT_EQ(parse(text), errorText(144)) << text;
+        EXPECT_EQ(parse(text), errorText(CliError::BadDrives)) << text;
 }
 
 TEST(DiskList, APortNamedTwiceIsAnIdInUse) {
-    EXPECT_EQ(parse("0:1:0"), errorText(8));
-    EXPECT_EQ(parse("0-2:2"), errorText(8));
+    EXPECT_EQ(parse("0:1:0"), errorText(CliError::IdInUse));
+    EXPECT_EQ(parse("0-2:2"), errorText(CliError::IdInUse));
     // Also across several disk= words of one command.
-    EXPECT_EQ(parse("1", {0, 1}), errorText(8));
+    EXPECT_EQ(parse("1", {0, 1}), errorText(CliError::IdInUse));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "objects/port/drive_status.h"
 #include "objects/port/phy.h"
 #include "objects/unit/unit_names.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace {
 

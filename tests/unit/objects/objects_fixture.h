@@ -16,8 +16,8 @@
 #include "library/api.h"
 #include "objects/controller/controller_models.h"
 #include "platform/sim/sim_driver.h"
-#include "shell/console/console.h"
-#include "shell/help/help.h"
+#include "console/console.h"
+#include "help/help.h"
 #include "support/temp_lab.h"
 
 class ObjectsFixture : public ::testing::Test {

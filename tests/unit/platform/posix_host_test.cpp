@@ -1,3 +1,4 @@
+// The Linux host services and installing a platform over them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/utsname.h>

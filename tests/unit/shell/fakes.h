@@ -41,8 +41,7 @@ public:
 // library.
 class FakeController : public Controller {
 public:
-    FakeController(const std::string& name, int index) : Controller(name, index, 0x100 + index) {
-        modelCode_ = 8;
+    FakeController(const std::string& name, int index) : Controller(name, index, 0x100 + index, Family(8)) {
         bbu_ = std::make_unique<BBU>(this);
     }
     int command(std::istringstream& words) override { return self.command(words); }

@@ -1,3 +1,4 @@
+// Line preparation: normalizing blanks and "=", and folding words.
 #include <gtest/gtest.h>
 
 #include "shell/shell.h"

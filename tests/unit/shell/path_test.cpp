@@ -1,3 +1,4 @@
+// Resolving path words to objects, and the error codes of bad paths.
 #include "registry/controller_mgr.h"
 #include "shell_fixture.h"
 

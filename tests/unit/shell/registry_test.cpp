@@ -1,3 +1,4 @@
+// The registry walks its controllers in the text order of their names.
 #include "registry/controller_mgr.h"
 #include "registry/system_commands.h"
 #include "shell_fixture.h"

@@ -1,3 +1,4 @@
+// The Shell: host name rules, settings, the focus and what executeLine returns.
 #include <stdlib.h>
 
 #include "library/command_log.h"
@@ -115,6 +116,25 @@ TEST_F(ShellTest, ExecuteLineResults) {
     EXPECT_EQ(41, codeOf([&] { run("#comment"); }));
     EXPECT_EQ(nullptr, s.controllerMgr());  // released also after a failure
     EXPECT_EQ(43, codeOf([&] { run("//vm"); }));
+}
+
+// Each command asks the controllers afresh: another program may change them
+// between two commands of one shell.
+TEST_F(ShellTest, EachCommandReadsTheControllersAfresh) {
+    LabJson lab = builtinScenario("default");
+    std::string path = host.folder + "/lab.json";
+    std::ofstream(path) << lab.dump(2);
+    Shell& s = makeShell();
+    auto run = [&](const std::string& words) {
+        out.str("");
+        std::istringstream line(words);
+        s.executeLine(line);
+        return out.str();
+    };
+    EXPECT_EQ("/c0/u0 name = db01                 \n\n", run("/c0/u0 show name"));
+    lab["controllers"][0]["units"][0]["name"] = "payroll";
+    std::ofstream(path) << lab.dump(2);
+    EXPECT_EQ("/c0/u0 name = payroll              \n\n", run("/c0/u0 show name"));
 }
 
 }  // namespace

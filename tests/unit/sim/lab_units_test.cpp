@@ -84,6 +84,40 @@ TEST(LabUnits, ElementTrees) {
         {"an unconfigured disk is its own element",
          {{"type", "disk"}, {"drives", {6}}},
          {{kTypeDisk, 0, 0, 6, kStatusOk, 0, 0}}},
+        {"a migrating unit: its own element over the layout it leaves and the one it takes",
+         {{"type", "raid6"}, {"drives", {0, 1, 2, 3, 4}}, {"stripe_kb", 64}, {"status", "migrating"}, {"percent", 50},
+          {"from", {{"type", "raid5"}, {"drives", {0, 1, 2, 3}}, {"stripe_kb", 64}}}},
+         {{kTypeMigrating, 2, 0, kNo, kStatusMigrating, 0x8000 | 512, 0},
+          {kTypeRaid5, 4, 7, kNo, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 0, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 1, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 2, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 3, kStatusOk, 0, 0},
+          {kTypeRaid6, 5, 7, kNo, kStatusMigrating, 0x8000 | 512, 1},
+          {kTypeCompanion, 0, 7, kNo, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 0, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 1, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 2, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 3, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 4, kStatusOk, 0, 0}}},
+        {"a RAID-6 rebuilding onto two members: one entry each",
+         {{"type", "raid6"}, {"drives", {0, 1, 2, 3, 4}}, {"status", "rebuilding"}, {"replacement", {1, 3}}},
+         {{kTypeRaid6, 5, 7, 1, kStatusRebuilding, 0x8000, 1},
+          {kTypeCompanion, 0, 7, 3, kStatusRebuilding, 0x8000, 0},
+          {kTypeDisk, 0, 0, 0, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 1, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 2, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 3, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 4, kStatusOk, 0, 0}}},
+        {"a RAID-10 rebuilding onto both mirrors",
+         {{"type", "raid10"}, {"drives", {0, 1, 2, 3}}, {"status", "rebuilding"}, {"replacement", {0, 2}}},
+         {{kTypeRaid0, 2, 7, 0, kStatusRebuilding, 0x8000, 0},
+          {kTypeRaid1, 2, 7, 0, kStatusRebuilding, 0x8000, 0},
+          {kTypeDisk, 0, 0, 0, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 1, kStatusOk, 0, 0},
+          {kTypeRaid1, 2, 7, 0, kStatusRebuilding, 0x8000, 0},
+          {kTypeDisk, 0, 0, 2, kStatusOk, 0, 0},
+          {kTypeDisk, 0, 0, 3, kStatusOk, 0, 0}}},
     };
     for (const Case& c : cases) {
         LabJson unit = c.unit;
@@ -91,6 +125,35 @@ TEST(LabUnits, ElementTrees) {
         LabJson controller = controllerWith(unit);
         EXPECT_EQ(c.expected, shapes(lab::unitElements(controller, controller["units"][0]))) << c.what;
     }
+}
+
+// A SMART failure or ECC errors warn about a member that still works; a
+// drive that failed or is gone is lost. A RAID-6 keeps a lost member in a
+// parity entry while it verifies.
+TEST(LabUnits, WhichDriveStatusesLoseAMember) {
+    struct Case {
+        const char* status;
+        uint8_t unit, drive;
+    } cases[] = {
+        {"smart-failure", kStatusOk, kStatusOk}, {"ecc-error", kStatusOk, kStatusOk},
+        {"device-error", kStatusDegraded, kStatusInoperable}, {"drive-removed", kStatusDegraded, kStatusInoperable},
+        {"read-timeout", kStatusDegraded, kStatusInoperable}, {"orphan", kStatusDegraded, kStatusInoperable},
+    };
+    for (const Case& c : cases) {
+        LabJson controller = controllerWith({{"number", 0}, {"type", "raid1"}, {"drives", {0, 1}}});
+        controller["drives"][1]["status"] = c.status;
+        std::vector<UnitElement> e = lab::unitElements(controller, controller["units"][0]);
+        ASSERT_EQ(3u, e.size());
+        EXPECT_EQ(c.unit, e[0].status) << c.status;
+        EXPECT_EQ(c.drive, e[2].status) << c.status;
+    }
+    LabJson controller = controllerWith({{"number", 0}, {"type", "raid6"}, {"drives", {0, 1, 2, 3, 4}},
+                                         {"status", "verifying"}});
+    controller["drives"][2]["status"] = "device-error";
+    std::vector<Shape> top = shapes(lab::unitElements(controller, controller["units"][0]));
+    ASSERT_LE(2u, top.size());
+    EXPECT_EQ((Shape{kTypeRaid6, 5, 7, kNo, kStatusVerifying, 0x8000, 1}), top[0]);
+    EXPECT_EQ((Shape{kTypeCompanion, 0, 7, 2, kStatusDegraded, 0, 0}), top[1]);
 }
 
 TEST(LabUnits, SizesOfElements) {

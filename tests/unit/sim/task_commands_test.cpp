@@ -4,6 +4,7 @@
 #include "firmware_fixture.h"
 #include "platform/platform.h"
 #include "platform/sim/lab_os.h"
+#include "platform/sim/lab_units.h"
 
 namespace {
 
@@ -95,6 +96,70 @@ TEST_F(TaskCommands, ARaid10RebuildsTheMirrorThatLostItsDrive) {
     EXPECT_EQ(LabJson({4, 1, 2, 3}), controller()["units"][0]["drives"]);
 }
 
+// Two rebuilds of a RAID-10 that lost a drive in each mirror: the second
+// joins the first, and neither mirror reads OK before the rebuild is done.
+TEST_F(TaskCommands, ARaid10RebuildsBothMirrorsThatLostADrive) {
+    LabJson c = controllerWith(8, 6, {{{"number", 0}, {"type", "raid10"}, {"drives", {0, 1, 2, 3}}},
+                                      {{"number", 1}, {"type", "disk"}, {"drives", {4}}},
+                                      {{"number", 2}, {"type", "disk"}, {"drives", {5}}}});
+    c["drives"][1]["status"] = "device-error";
+    c["drives"][2]["removed"] = true;
+    c["settings"] = {{"rebuild_rate", 20}};
+    useLab(c);
+    ASSERT_EQ(0, command(unitBlock(0x09, 0, 1, 0)).status);
+    ASSERT_EQ(0, command(unitBlock(0x17, 0, 0x80, 0)).status);
+    EXPECT_EQ(kStatusDegraded, unitElement(0).status);  // the second mirror still misses its drive
+    ASSERT_EQ(0, command(unitBlock(0x09, 0, 2, 0)).status);
+    ASSERT_EQ(0, command(unitBlock(0x17, 0, 0x80, 0)).status);
+    LabJson unit = controller()["units"][0];
+    EXPECT_EQ(LabJson({0, 4, 5, 3}), unit["drives"]);
+    EXPECT_EQ(LabJson({4, 5}), unit["replacement"]);
+    std::vector<UnitElement> e = lab::unitElements(controller(), unit);
+    ASSERT_EQ(7u, e.size());
+    EXPECT_EQ(kStatusRebuilding, e[0].status);
+    EXPECT_EQ(kStatusRebuilding, e[1].status);
+    EXPECT_EQ(1, e[1].port);
+    EXPECT_EQ(kStatusRebuilding, e[4].status);
+    EXPECT_EQ(0, e[4].port);
+    setClock(kClock + 1000);
+    EXPECT_EQ(kStatusOk, unitElement(0).status);
+}
+
+// A rebuild onto a drive of the other interface is refused by the firmware.
+TEST_F(TaskCommands, ARebuildKeepsToTheUnitsInterface) {
+    LabJson c = controllerWith(7, 4, {{{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2}}},
+                                      {{"number", 1}, {"type", "disk"}, {"drives", {3}}}});
+    c["drives"][0]["status"] = "device-error";
+    c["drives"][3]["interface"] = "sas";
+    useLab(c);
+    Answer a = command(unitBlock(0x09, 0, 1, 0));
+    EXPECT_NE(0, a.status);
+    EXPECT_EQ(0x012Fu, a.error);
+    EXPECT_EQ(2u, controller()["units"].size());
+}
+
+// A migration keeps the layout it leaves until it is done: meanwhile the
+// unit is a migrating unit over both.
+TEST_F(TaskCommands, AMigratingUnitShowsBothLayoutsUntilDone) {
+    LabJson c = controllerWith(8, 5, {{{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2, 3}}, {"stripe_kb", 64}}});
+    c["settings"] = {{"rebuild_rate", 20}};
+    useLab(c);
+    Descriptor d = Descriptor().element(5, kTypeRaid6, 7, 0, 1).element(0, kTypeCompanion).drives({0, 1, 2, 3, 4});
+    Answer a = command(reconfigureBlock(0, 0, d.bytes.size()), d.bytes);
+    ASSERT_EQ(0, a.status) << std::hex << a.error;
+    LabJson unit = controller()["units"][0];
+    EXPECT_EQ(LabJson({{"type", "raid5"}, {"drives", {0, 1, 2, 3}}, {"stripe_kb", 64}}), unit["from"]);
+    UnitElement top = unitElement(0);
+    EXPECT_EQ(kTypeMigrating, top.type);
+    EXPECT_EQ(kStatusMigrating, top.status);
+    setClock(kClock + 1000);
+    top = unitElement(0);
+    EXPECT_EQ(kTypeRaid6, top.type);
+    EXPECT_EQ(kStatusOk, top.status);
+    ASSERT_EQ(0, command(unitBlock(0x05, 0, 0, 1)).status);  // a change stores the finish
+    EXPECT_FALSE(controller()["units"][0].contains("from"));
+}
+
 TEST_F(TaskCommands, VerifyRunsAtTheVerifyRateAndStops) {
     LabJson c = controllerWith(8, 3, {{{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2}}}});
     c["settings"] = {{"verify_rate", 20}, {"rebuild_rate", 220}};
@@ -122,6 +187,10 @@ TEST_F(TaskCommands, VerifyOnADegradedRaid6AndMigrationOfAVerifyingUnit) {
     Answer a = command(reconfigureBlock(1, 0, d.bytes.size()), d.bytes);
     EXPECT_EQ(0, a.status) << std::hex << a.error;
     EXPECT_EQ(kStatusMigrating, unitElement(1).status);
+    // The verifying RAID-6 still misses a member: it does not migrate.
+    Descriptor wider = Descriptor().element(5, kTypeRaid6, 7, 0, 1).element(0, kTypeCompanion).drives({0, 1, 2, 3, 4});
+    a = command(reconfigureBlock(0, 0, wider.bytes.size()), wider.bytes);
+    EXPECT_EQ(0x0270u, a.error);
 }
 
 TEST_F(TaskCommands, EventRequestsWalkTheQueue) {
@@ -225,6 +294,28 @@ TEST_F(TaskCommands, TheOldestSeriesPausesAndResumesARebuild) {
     EXPECT_EQ("rebuilding", controller()["units"][0]["status"]);
     ASSERT_EQ(0, oldCommand({0x17, 2, 0, 0, 0, 0, 4}).status);
     EXPECT_EQ(kClock + 100000, controller()["units"][0]["since"]);
+}
+
+// A rebuild with a fixed percent (no start time) pauses and resumes too,
+// and stays at its percent.
+TEST_F(TaskCommands, AFixedPercentTaskPausesAndResumes) {
+    LabJson c = controllerWith(3, 2, {{{"number", 0}, {"type", "raid1"}, {"drives", {0, 1}},
+                                       {"status", "rebuilding"}, {"percent", 40}}});
+    c["ports"] = 4;
+    useLab(c);
+    ASSERT_EQ(0, oldCommand({0x17, 2, 0, 0, 0, 0, 2}).status);
+    LabJson unit = controller()["units"][0];
+    EXPECT_EQ(true, unit["paused"]);
+    UnitElement paused = lab::unitElements(controller(), unit).front();
+    EXPECT_EQ(40u, percentOf(paused));
+    EXPECT_EQ(0, paused.progress & kProgressRunning);
+    ASSERT_EQ(0, oldCommand({0x17, 2, 0, 0, 0, 0, 4}).status);
+    unit = controller()["units"][0];
+    EXPECT_FALSE(unit.contains("paused"));
+    EXPECT_FALSE(unit.contains("since"));
+    UnitElement resumed = lab::unitElements(controller(), unit).front();
+    EXPECT_EQ(40u, percentOf(resumed));
+    EXPECT_NE(0, resumed.progress & kProgressRunning);
 }
 
 }  // namespace

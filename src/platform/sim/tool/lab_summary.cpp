@@ -1,3 +1,4 @@
+// The short summary of a lab that vx_sim show prints.
 #include "platform/sim/tool/lab_summary.h"
 
 #include <cstdint>

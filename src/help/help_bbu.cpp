@@ -1,7 +1,7 @@
 // Help for the battery backup unit commands (/cx/bbu).
-#include "shell/help/help.h"
+#include "help/help.h"
 
-#include "shell/help/help_text.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 

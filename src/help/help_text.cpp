@@ -1,10 +1,11 @@
-#include "shell/help/help_text.h"
+// Building blocks of the help printers: joining blocks and printing them.
+#include "help/help_text.h"
 
 #include <algorithm>
 #include <ostream>
 
 #include "errors/vx_exception.h"
-#include "shell/console/console.h"
+#include "console/console.h"
 
 namespace help_text {
 
@@ -26,7 +27,7 @@ void printBlock(const Lines& lines) {
 
 void printSubTopic(const TopicTable& table, std::string_view word) {
     auto entry = std::ranges::find(table, word, &SubTopic::word);
-    if (entry == table.end()) throwCode(13);
+    if (entry == table.end()) throwCode(CliError::BadHelpArgument);
     for (const Lines* block : entry->blocks) printBlock(*block);
 }
 

@@ -1,10 +1,10 @@
 // Help for the unit commands (/cx/ux).
-#include "shell/help/help.h"
+#include "help/help.h"
 
 #include <algorithm>
 
 #include "errors/vx_exception.h"
-#include "shell/help/help_text.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 
@@ -144,6 +144,6 @@ void Help::helpUnitBlock(const std::string& block, const std::string& task) {
     auto entry = std::ranges::find_if(kTaskBlocks, [&](const TaskBlock& b) {
         return b.command == block && b.task == task;
     });
-    if (entry == std::ranges::end(kTaskBlocks)) throwCode(13);
+    if (entry == std::ranges::end(kTaskBlocks)) throwCode(CliError::BadHelpArgument);
     printBlock(*entry->lines);
 }

@@ -1,7 +1,7 @@
 // Help for the controller commands (/cx) and their show attributes.
-#include "shell/help/help.h"
+#include "help/help.h"
 
-#include "shell/help/help_text.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 

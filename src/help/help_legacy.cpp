@@ -1,12 +1,12 @@
 // Help for the older flat commands: info, alarms, set, maint, sched, quit.
 // The older style adds a description before the usage lines and
 // explanations after them.
-#include "shell/help/help.h"
+#include "help/help.h"
 
 #include <ostream>
 
-#include "shell/console/console.h"
-#include "shell/help/help_text.h"
+#include "console/console.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 

@@ -28,7 +28,7 @@ struct SubTopic {
 };
 using TopicTable = std::vector<SubTopic>;
 
-// Prints the blocks of `word`'s entry; shell error 13 when it has none.
+// Prints the blocks of `word`'s entry; BadHelpArgument when it has none.
 void printSubTopic(const TopicTable& table, std::string_view word);
 
 }  // namespace help_text

@@ -1,8 +1,8 @@
 // Help for the enclosures (/ex, /cx/ex) and their elements: slots, fans,
 // temperature sensors, power supplies and alarms.
-#include "shell/help/help.h"
+#include "help/help.h"
 
-#include "shell/help/help_text.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 

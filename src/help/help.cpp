@@ -1,5 +1,5 @@
 // The help command: topic dispatch, the overview and the shell's own topics.
-#include "shell/help/help.h"
+#include "help/help.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,9 +9,9 @@
 
 #include "errors/message_catalog.h"
 #include "errors/vx_exception.h"
-#include "shell/console/console.h"
-#include "shell/console/version.h"
-#include "shell/help/help_text.h"
+#include "console/console.h"
+#include "console/version.h"
+#include "help/help_text.h"
 
 using namespace help_text;
 
@@ -155,7 +155,8 @@ void Help::printHelp(std::istringstream& words, const std::string& defaultTopic)
     }
     do {
         const Topic* topic = std::ranges::find(kTopics, word, &Topic::word);
-        if (topic == std::ranges::end(kTopics) || (topic->oldStyleOnly && newStyle_)) throwCode(13);
+        if (topic == std::ranges::end(kTopics) || (topic->oldStyleOnly && newStyle_))
+            throwCode(CliError::BadHelpArgument);
 
         std::string sub;
         switch (topic->takes) {

@@ -1,5 +1,5 @@
 // The built-in command reference. Every text goes to the console's output;
-// an unrecognised topic or sub-topic throws shell error 13.
+// an unrecognised topic or sub-topic throws BadHelpArgument.
 #pragma once
 
 #include <sstream>

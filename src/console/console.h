@@ -28,7 +28,7 @@ public:
     bool inputStyleNew() const { return inputStyleNew_; }
     bool logEnabled() const { return logEnabled_; }
 
-    // The command reference; throws code 21 when none is installed.
+    // The command reference; throws ObjectNotCreated when none is installed.
     Help& help();
     void setHelp(Help* help) { help_ = help; }
 
@@ -53,6 +53,9 @@ public:
 
     // Replaces every `c` in `text` by a blank.
     static void blankOut(std::string& text, char c);
+
+    // True for the words that ask for help instead of a command: "help", "?".
+    static bool isHelpWord(const std::string& word);
 
     // True when words remain in `words` after blanks.
     static bool wordsLeft(std::istringstream& words);

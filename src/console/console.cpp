@@ -1,4 +1,5 @@
-#include "shell/console/console.h"
+// The console conventions: padding, size texts, old-style names, confirmation and paging.
+#include "console/console.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -50,7 +51,7 @@ void setConsole(Console* c) {
 }
 
 Help& Console::help() {
-    if (help_ == nullptr) throwCode(21);
+    if (help_ == nullptr) throwCode(CliError::ObjectNotCreated);
     return *help_;
 }
 
@@ -119,6 +120,10 @@ int Console::unitStatusName(int statusByte, char* buffer) {
 void Console::blankOut(std::string& text, char c) {
     for (char& ch : text)
         if (ch == c) ch = ' ';
+}
+
+bool Console::isHelpWord(const std::string& word) {
+    return word == "help" || word == "?";
 }
 
 bool Console::wordsLeft(std::istringstream& words) {

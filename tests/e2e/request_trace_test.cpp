@@ -1,0 +1,69 @@
+// What a read-only command costs on the large lab: through the lab's
+// request trace, no command sends the same request twice.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RequestTrace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vx_trace.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        env_ = {"PATH=/usr/bin:/bin", "HOME=" + folder_, "VX_DATA_DIR=" + folder_, "VX_CLI_LOG=off",
+                "VX_SIM_STATE=" + folder_ + "/lab.json"};
+        ProcessResult r = runProcess({VX_SIM_BINARY, "init", "large"}, env_, folder_, "", false);
+        ASSERT_EQ(0, r.status) << r.err;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // The trace lines of `vx_cli ARGS...`, which must succeed.
+    std::vector<std::string> traceOf(const std::vector<std::string>& args) {
+        std::string trace = folder_ + "/trace";
+        fs::remove(trace);
+        std::vector<std::string> argv = {VX_CLI_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> env = env_;
+        env.push_back("VX_SIM_TRACE=" + trace);
+        ProcessResult r = runProcess(argv, env, folder_, "", false);
+        EXPECT_EQ(0, r.status) << r.err;
+        std::ifstream in(trace);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    std::string folder_;
+    std::vector<std::string> env_;
+};
+
+TEST_F(RequestTrace, ReadOnlyCommandsSendNoRequestTwice) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"show"}, {"/c0", "show", "all"}, {"/c0/u0", "show", "all"}, {"/c0/p0", "show", "all"}};
+    for (const auto& args : commands) {
+        std::string command;
+        for (const auto& a : args) command += (command.empty() ? "" : " ") + a;
+        std::vector<std::string> lines = traceOf(args);
+        EXPECT_FALSE(lines.empty()) << command;
+        std::map<std::string, int> seen;
+        for (const std::string& line : lines) ++seen[line];
+        std::ostringstream repeated;
+        for (const auto& [line, count] : seen)
+            if (count > 1) repeated << count << "x " << line << "\n";
+        EXPECT_EQ("", repeated.str()) << "requests sent more than once by vx_cli " << command;
+    }
+}
+
+}  // namespace
