@@ -27,6 +27,19 @@ std::string libraryErrorText() {
     return std::string(record.message, length);
 }
 
+bool libraryUnitGone() {
+    // The library's "No unit", or the firmware's "Logical unit not present"
+    // (the oldest series returns the code's low byte as its packet status).
+    constexpr uint32_t kNoUnit = 0x003F, kUnitNotPresent = 0x010A;
+    api_last_error record{};
+    api_get_last_error(&record);
+    if ((record.layers & API_ERROR_LAYER_API) && record.api_code == kNoUnit) return true;
+    if (record.layers & API_ERROR_LAYER_FIRMWARE) return record.firmware_code == kUnitNotPresent;
+    return (record.layers & API_ERROR_OLDEST_SERIES) && (record.layers & API_ERROR_LAYER_DRIVER) &&
+           record.driver_code == (kUnitNotPresent & 0xFF);
+}
+
 void throwLibraryError() {
+    if (libraryUnitGone()) throwCode(CliError::NoSuchUnit);
     throw VX_Exception(libraryErrorText());
 }

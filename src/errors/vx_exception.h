@@ -31,5 +31,10 @@ private:
 // The management library's composed message of its last failure.
 std::string libraryErrorText();
 
-// Throws the management library's last error, as its composed message.
+// Whether the management library's last failure was a unit that is not
+// there: deleted, for instance, by another process since it was listed.
+bool libraryUnitGone();
+
+// Throws the management library's last error, as its composed message; a
+// unit that is not there is the shell's own "no such unit" error.
 [[noreturn]] void throwLibraryError();

@@ -1,5 +1,7 @@
 // The program entry: creates the Shell, checks the user's rights, runs the
 // mode the arguments choose and turns what escapes into the exit status.
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -46,5 +48,14 @@ int main(int argc, char* argv[]) {
     // lines appear in order with the normal output.
     std::cerr.setf(std::ios::unitbuf);
     std::cerr.tie(&std::cout);
-    return run(argc, argv);
+    int status = run(argc, argv);
+    // Output that never arrived (a full disk, a closed or broken stream) is
+    // a failure of its own, not a silent success.
+    errno = 0;
+    if (!std::cout.flush()) {
+        int code = errno;
+        std::cerr << "vx_cli: cannot write the output: " << (code ? std::strerror(code) : "write error") << "\n";
+        return 1;
+    }
+    return status;
 }

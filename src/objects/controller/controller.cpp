@@ -34,7 +34,11 @@ void Controller::load() {
     if (api_get_unit_list(handle_, &units) != 0) throwLibraryError();
     for (uint32_t i = 0; i < units.count; ++i) {
         int type = -1;
-        if (api_get_unit_type(units.ids[i], &type) != 0) throwLibraryError();
+        if (api_get_unit_type(units.ids[i], &type) != 0) {
+            // Deleted by another process since the list was read: not there.
+            if (libraryUnitGone()) continue;
+            throwLibraryError();
+        }
         if (type == -1 || type == 12) continue;
         uint8_t number = 0;
         if (api_split_unit_id(units.ids[i], nullptr, &number, nullptr, nullptr, nullptr) != 0) throwLibraryError();

@@ -9,6 +9,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
+#include "objects/unit/unit_label.h"
 #include "objects/unit/unit_settings.h"
 #include "console/console.h"
 
@@ -95,7 +96,7 @@ void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
 void setUnitName(LogicalDisk& unit, const std::string& value) {
     withProgress(lead("Naming unit ", unit, " to [", value), [&] {
         if (unit.controller()->family().isAlto()) throwCode(CliError::BadUnitSetName);
-        if (value.size() > kMaxName) throwCode(CliError::UnitNameTooLong);
+        checkUnitLabel(value);
         char name[kMaxName + 1] = {};
         value.copy(name, kMaxName);
         if (logged_set_unit_name(unit.id(), name) != 0) throwLibraryError();

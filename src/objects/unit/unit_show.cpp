@@ -8,6 +8,7 @@
 #include "objects/code_text.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/logical_disk.h"
+#include "objects/unit/unit_label.h"
 #include "objects/unit/unit_names.h"
 #include "console/console.h"
 #include "help/help.h"
@@ -134,7 +135,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
              u.showGuarded(" name = ", [&](std::ostream& o) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
-                 o << Console::padText(std::string(name).substr(0, 20), 21) << "\n";
+                 o << Console::padText(printableUnitLabel(std::string(name).substr(0, 20)), 21) << "\n";
              });
          }},
         {"serial",

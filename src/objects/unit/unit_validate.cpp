@@ -5,11 +5,11 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/disk_list.h"
 #include "objects/unit/unit_create_parts.h"
+#include "objects/unit/unit_label.h"
 #include "objects/unit/unit_kinds.h"
 
 namespace {
 
-constexpr size_t kMaxLabel = 20;
 
 // Stripe codes as bits: 16K (5), 64K (7), 256K (9), ...
 constexpr unsigned stripeBit(int code) {
@@ -93,11 +93,11 @@ bool LogicalDisk::validateCreate() {
     };
     if (typeCode_ == 2) {
         checkOldOptions();
-        if (label_.size() > kMaxLabel) throwCode(CliError::UnitNameTooLong);
+        checkUnitLabel(label_);
         return true;
     }
     checkDrivesUsable(*controller_, drives_, typeCode_ == 15);
-    if (label_.size() > kMaxLabel) throwCode(CliError::UnitNameTooLong);
+    checkUnitLabel(label_);
     unsigned stripes = model.isAlto() ? rule->oldStripes : rule->newerStripes;
     bool known = stripeCode_ > 0 && stripeCode_ < 32;
     if (stripes != 0 && !(known && (stripes & stripeBit(stripeCode_)))) throwCode(CliError::BadStripeSize);

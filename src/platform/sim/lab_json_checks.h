@@ -46,13 +46,13 @@ inline std::string at(const std::string& path, size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-// The value as a signed number; values past int64 are clamped, which is out
-// of every range the format has.
+// The value as a signed number; values past int64 are no integer the
+// format takes (every range it has ends at or below the int64 maximum).
 inline bool integer(const LabJson& value, int64_t& out) {
     if (value.is_number_unsigned()) {
         uint64_t u = value.get<uint64_t>();
-        out = u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                            : static_cast<int64_t>(u);
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        out = static_cast<int64_t>(u);
         return true;
     }
     if (!value.is_number_integer()) return false;

@@ -6,12 +6,15 @@
 // sees either the old or the new document, never a half-written one.
 #include "platform/sim/lab_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -32,7 +35,7 @@ std::string errorText(int code) {
 class LabLock {
 public:
     explicit LabLock(const std::string& statePath) {
-        std::string lockPath = statePath + ".lock";
+        std::string lockPath = labTargetPath(statePath) + ".lock";
         fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         int rc = fd_ < 0 ? -1 : 0;
         while (rc == 0 && ::flock(fd_, LOCK_EX) != 0) {
@@ -64,6 +67,28 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Removes the temporary files that writers killed half-way left next to
+// `target`: "NAME.tmp.PID" of a process that no longer exists. The caller
+// holds the lock, so no live writer of this lab is among them.
+void removeStaleTemporaries(const std::string& target) {
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp.";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlink((slash == std::string::npos ? name : folder + name).c_str());
+    }
+    ::closedir(dir);
+}
+
 bool laterThan(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
@@ -78,6 +103,23 @@ std::string labStatePath() {
     std::string folder = PosixHost().commonDataFolder("Qelt");
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder + "vx_sim.json";
+}
+
+std::string labTargetPath(const std::string& path) {
+    std::string target = path;
+    // A bounded walk, so that a loop of links ends.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        char link[PATH_MAX];
+        ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
+        if (n <= 0) return target;
+        std::string next(link, static_cast<size_t>(n));
+        size_t slash = target.find_last_of('/');
+        if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+        target = next;
+    }
+    return target;
 }
 
 LabStore::LabStore(std::string path) : path_(std::move(path)) {}
@@ -129,7 +171,9 @@ void LabStore::refresh(bool locked) {
 }
 
 bool LabStore::load() {
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot stall the open;
+    // anything but a regular file is refused before a byte is read.
+    int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return false;
         throw fileError("cannot read: " + errorText(errno));
@@ -138,30 +182,42 @@ bool LabStore::load() {
     // bytes parsed here even if the path is replaced meanwhile.
     struct stat st {};
     std::string text;
-    int code = 0;
+    std::string problem;
     if (::fstat(fd, &st) != 0) {
-        code = errno;
+        problem = "cannot read: " + errorText(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "not a regular file";
+    } else if (st.st_size > kMaxLabFileBytes) {
+        problem = tooLarge();
     } else {
         text.reserve(static_cast<size_t>(st.st_size));
         char buffer[65536];
         for (;;) {
             ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) code = errno;
+            if (n < 0) problem = "cannot read: " + errorText(errno);
             if (n <= 0) break;
             text.append(buffer, static_cast<size_t>(n));
+            if (text.size() > static_cast<size_t>(kMaxLabFileBytes)) {
+                problem = tooLarge();  // it grew while being read
+                break;
+            }
         }
     }
     ::close(fd);
-    if (code != 0) throw fileError("cannot read: " + errorText(code));
+    if (!problem.empty()) throw fileError(problem);
 
     LabJson parsed;
-    std::string problem = parseLabText(text, parsed);
+    problem = parseLabText(text, parsed);
     if (problem.empty()) problem = validateLab(parsed);
     if (!problem.empty()) throw fileError(problem);
     state_ = std::move(parsed);
     stamp_.take(st);
     return true;
+}
+
+std::string LabStore::tooLarge() {
+    return "larger than " + std::to_string(kMaxLabFileBytes / (1024 * 1024)) + " MiB";
 }
 
 bool LabStore::modify(const std::function<bool(LabJson&)>& change) {
@@ -189,14 +245,25 @@ void LabStore::replace(const LabJson& state) {
 
 void LabStore::write(const LabJson& state) {
     std::string text = labText(state);
-    std::string temp = path_ + ".tmp." + std::to_string(::getpid());
+    if (text.size() > static_cast<size_t>(kMaxLabFileBytes)) throw fileError("change refused: " + tooLarge());
+    // A lab reached through a symbolic link is written where the link
+    // points, so that the link stays a link.
+    std::string target = labTargetPath(path_);
+    std::string temp = target + ".tmp." + std::to_string(::getpid());
+    removeStaleTemporaries(target);
 
-    // The new file keeps the permissions of the one it replaces, and gets a
-    // modification time strictly later than it: file systems reuse inode
-    // numbers and keep coarse clocks, so without this two quick writes of
-    // equal size could leave a stamp that matches a stale cache elsewhere.
+    // The new file keeps the permissions and the owner of the one it
+    // replaces, and gets a modification time strictly later than it: file
+    // systems reuse inode numbers and keep coarse clocks, so without this two
+    // quick writes of equal size could leave a stamp that matches a stale
+    // cache elsewhere.
     struct stat old {};
-    bool hadOld = ::stat(path_.c_str(), &old) == 0;
+    bool hadOld = ::stat(target.c_str(), &old) == 0;
+    if (hadOld && !S_ISREG(old.st_mode)) throw fileError("cannot write: not a regular file");
+    // A file its owner made read-only is not replaced, not even by root
+    // (who may replace anything in a folder it can write).
+    if (hadOld && ((old.st_mode & 0222) == 0 || (::geteuid() != 0 && ::access(target.c_str(), W_OK) != 0)))
+        throw fileError("cannot write: the file is read-only");
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (hadOld && !laterThan(now, old.st_mtim)) {
@@ -211,14 +278,14 @@ void LabStore::write(const LabJson& state) {
     if (fd < 0) throw fileError("cannot write " + temp + ": " + errorText(errno));
     const timespec times[2] = {now, now};
     struct stat written {};
-    bool ok = (!hadOld || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, text) &&
-              ::futimens(fd, times) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
+    bool ok = (!hadOld || ::fchmod(fd, old.st_mode & 07777) == 0) && keepOwner(fd, old, hadOld) &&
+              writeAll(fd, text) && ::futimens(fd, times) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0;
     int code = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         code = errno;
     }
-    if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         code = errno;
     }
@@ -230,10 +297,18 @@ void LabStore::write(const LabJson& state) {
 
     // The rename itself must reach the disk too. The new state is in place
     // already, so a folder that cannot be synced is no reason to fail.
-    std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
+    std::string folder = target.substr(0, target.find_last_of('/') + 1);
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+bool LabStore::keepOwner(int fd, const struct stat& old, bool hadOld) {
+    if (!hadOld) return true;
+    struct stat fresh {};
+    if (::fstat(fd, &fresh) != 0) return false;
+    if (fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid) return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0;
 }

@@ -22,9 +22,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The latest lab time: 9999-12-31 23:59:59 UTC. The clock, task starts and
+// event times stay at or below it, and so does every advance, so that no
+// sum or difference of times the lab takes can overflow.
+inline constexpr int64_t kMaxClock = 253402300799;
+
+// The largest block count of a drive or of a unit's volumes together: 2^48
+// blocks of 512 bytes (128 PiB), far beyond any drive, and small enough that
+// no product or sum the lab makes of them overflows.
+inline constexpr int64_t kMaxBlocks = int64_t{1} << 48;
+
 // The lab's state file: $VX_SIM_STATE, else vx_sim.json in the common data
 // folder (the same folder the command log lives in).
 std::string labStatePath();
+
+// The file a lab path stands for: the path itself, or where its symbolic
+// links lead (the file need not exist yet).
+std::string labTargetPath(const std::string& path);
+
+// The largest lab file the lab reads or writes: far beyond any real lab
+// (eight controllers with every drive, unit and a long event queue take
+// well under a megabyte), and a bound on what a reader holds in memory.
+inline constexpr int64_t kMaxLabFileBytes = 16 * 1024 * 1024;
 
 class LabStore {
 public:
@@ -67,6 +86,9 @@ private:
     // Writes `state` atomically and records its stamp; the caller holds the lock.
     void write(const LabJson& state);
     LabError fileError(const std::string& problem) const;
+    static std::string tooLarge();
+    // Gives the new file `fd` the owner and group of the file it replaces.
+    static bool keepOwner(int fd, const struct stat& old, bool hadOld);
 
     std::string path_;
     LabJson state_;

@@ -36,6 +36,7 @@ constexpr int64_t kMaxControllers = 8;  // the most devices the platform lists
 constexpr int64_t kMaxPorts = 128;
 constexpr int64_t kMaxUnitNumber = 31;
 constexpr size_t kMaxUnitName = 20;
+constexpr int64_t kScheduleSlots = 7;
 
 // Free-form settings: their names belong to the simulated firmware.
 void checkSettings(const LabJson& parent, const std::string& path) {
@@ -60,10 +61,7 @@ std::set<int64_t> checkDrives(const LabJson& controller, const std::string& path
         int64_t p = inRange(*port, at(where, "port"), 0, ports - 1);
         if (!taken.insert(p).second) fail(at(where, "port"), "port " + std::to_string(p) + " already holds a drive");
         for (const char* key : {"model", "serial", "firmware"}) optionalText(drive, where, key);
-        int64_t blocks = 0;
-        const LabJson* capacity = find(drive, "capacity");
-        if (capacity && (!integer(*capacity, blocks) || blocks <= 0))
-            fail(at(where, "capacity"), "must be a positive integer");
+        optionalRange(drive, where, "capacity", 1, kMaxBlocks);
         const LabJson* interface = find(drive, "interface");
         if (interface && *interface != "sata" && *interface != "sas")
             fail(at(where, "interface"), "must be \"sata\" or \"sas\"");
@@ -120,10 +118,16 @@ void checkSubunits(const LabJson& unit, const std::string& path, const std::stri
     }
 }
 
+// Volumes in 512-byte blocks; together no larger than the largest count
+// the lab computes with, so that adding them up cannot overflow.
 void checkVolumes(const LabJson& unit, const std::string& path) {
     const LabJson* sizes = optionalArray(unit, path, "volume_sizes");
-    for (size_t i = 0; sizes && i < sizes->size(); ++i)
-        inRange((*sizes)[i], at(at(path, "volume_sizes"), i), 1, std::numeric_limits<int64_t>::max());
+    int64_t total = 0;
+    for (size_t i = 0; sizes && i < sizes->size(); ++i) {
+        int64_t blocks = inRange((*sizes)[i], at(at(path, "volume_sizes"), i), 1, kMaxBlocks);
+        if ((total += blocks) > kMaxBlocks)
+            fail(at(path, "volume_sizes"), "must add up to at most " + std::to_string(kMaxBlocks));
+    }
 }
 
 // The operating system's side of a unit's disk.
@@ -179,7 +183,7 @@ public:
             fail(at(where, "name"), "must be a string of at most " + std::to_string(kMaxUnitName) + " characters");
         optionalFlag(unit, where, "initialized");
         optionalFlag(unit, where, "write_cache");
-        nonNegative(unit, where, "since");
+        optionalRange(unit, where, "since", 0, kMaxClock);
         checkReplacement(unit, where);
         checkSource(unit, where);
         checkVolumes(unit, where);
@@ -193,11 +197,18 @@ private:
         const LabJson* replacement = find(unit, "replacement");
         if (!replacement) return;
         std::string path = at(where, "replacement");
+        // A replacement is a member the rebuild writes to.
+        auto member = [&](const LabJson& value, const std::string& place) {
+            int64_t port = inRange(value, place, 0, ports_ - 1);
+            const LabJson& drives = unit["drives"];
+            if (std::find(drives.begin(), drives.end(), port) == drives.end())
+                fail(place, "port " + std::to_string(port) + " is no member of the unit");
+        };
         if (!replacement->is_array()) {
-            inRange(*replacement, path, 0, ports_ - 1);
+            member(*replacement, path);
             return;
         }
-        for (size_t i = 0; i < replacement->size(); ++i) inRange((*replacement)[i], at(path, i), 0, ports_ - 1);
+        for (size_t i = 0; i < replacement->size(); ++i) member((*replacement)[i], at(path, i));
     }
 
     // The layout a migrating unit migrates from: a unit type over some of
@@ -268,7 +279,7 @@ void checkEvents(const LabJson& controller, const std::string& path) {
         for (const char* key : {"id", "time", "code"})
             if (!find(event, key)) fail(at(where, key), "missing");
         optionalRange(event, where, "id", 1, 0xFFFFFFFFLL);
-        nonNegative(event, where, "time");
+        optionalRange(event, where, "time", 0, kMaxClock);
         optionalRange(event, where, "code", 0, 0xFFFF);
         optionalRange(event, where, "severity", 1, 4);
         optionalText(event, where, "param");
@@ -291,6 +302,35 @@ void checkExported(const LabJson& controller, const std::string& path, int64_t p
     const LabJson* off = optionalArray(controller, path, "auto_detect_off");
     for (size_t i = 0; off && i < off->size(); ++i) inRange((*off)[i], at(at(path, "auto_detect_off"), i), 0, ports - 1);
     optionalFlag(controller, path, "media_scan");
+}
+
+// Entries of the phy table (`phys`, by phy number) and of the schedule
+// slots: objects of the firmware's parameters, each in its field's width.
+struct SlotField {
+    const char* name;
+    int64_t most;
+};
+const SlotField kPhyFields[] = {
+    {"link_supported", 0xFF}, {"link_speed", 0xFF}, {"link_limit", 0xFF}, {"device_type", 0xFF},
+    {"sas_address", std::numeric_limits<int64_t>::max()},
+};
+const SlotField kSlotFields[] = {
+    {"selftest_start", 0xFFFF}, {"rebuild_start", 0xFFFF}, {"rebuild_duration", 0xFFFF},
+    {"verify_start", 0xFFFF},   {"verify_duration", 0xFFFF},
+};
+
+template <size_t N>
+void checkTable(const LabJson& controller, const std::string& path, const char* key, int64_t most,
+                const SlotField (&fields)[N]) {
+    const LabJson* entries = optionalArray(controller, path, key);
+    if (!entries) return;
+    if (static_cast<int64_t>(entries->size()) > most)
+        fail(at(path, key), "at most " + std::to_string(most) + " entries");
+    for (size_t i = 0; i < entries->size(); ++i) {
+        std::string where = at(at(path, key), i);
+        const LabJson& entry = object((*entries)[i], where);
+        for (const SlotField& field : fields) optionalRange(entry, where, field.name, 0, field.most);
+    }
 }
 
 void checkController(const LabJson& controller, const std::string& path) {
@@ -317,6 +357,8 @@ void checkController(const LabJson& controller, const std::string& path) {
     }
     checkEvents(controller, path);
     checkExported(controller, path, ports);
+    checkTable(controller, path, "phys", kMaxPorts, kPhyFields);
+    checkTable(controller, path, "schedules", kScheduleSlots, kSlotFields);
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
     checkSettings(controller, path);
@@ -327,7 +369,7 @@ void checkController(const LabJson& controller, const std::string& path) {
 std::string validateLab(const LabJson& state) {
     try {
         if (!state.is_object()) fail("top level", "must be an object");
-        nonNegative(state, "", "clock");
+        optionalRange(state, "", "clock", 0, kMaxClock);
         const LabJson* controllers = find(state, "controllers");
         if (!controllers) fail("controllers", "missing");
         if (!controllers->is_array()) fail("controllers", "must be an array");

@@ -3,6 +3,8 @@
 // a unit, and the oldest series' event read; with what every changing
 // command shares: the change under the lab's lock and the refusals.
 #include <cstdio>
+#include <map>
+#include <stdexcept>
 
 #include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
@@ -18,26 +20,44 @@ enum : uint16_t {
 
 }  // namespace
 
-bool SimFirmware::change(const std::function<bool(LabJson&)>& work) {
-    int index = controller_;
-    int64_t now = now_;
+bool SimFirmware::runLocked(Handler run, ByteView data) {
+    bool ok = true;
+    const LabJson* asRead = state_;
     try {
         store_.modify([&](LabJson& state) {
             LabJson& controllers = state["controllers"];
-            if (index >= static_cast<int>(controllers.size())) return false;
-            LabJson& c = controllers[index];
-            lab::settleTasks(c, now);
+            if (controller_ >= static_cast<int>(controllers.size())) {
+                // The controller left the lab since the request began.
+                ok = fail(kConfigurationNotWritten, "(lab state file)");
+                return false;
+            }
+            LabJson& c = controllers[controller_];
+            now_ = lab::now(state);
+            lab::settleTasks(c, now_);
             std::map<int, uint8_t> before = lab::unitStatuses(c);
-            if (!work(c)) return false;
-            lab::queueUnitTransitions(c, before, now);
+            state_ = locked_ = &c;
+            changed_ = false;
+            ok = (this->*run)(data);
+            state_ = asRead;  // the locked copy lives only as long as this change
+            locked_ = nullptr;
+            if (!ok || !changed_) return false;
+            lab::queueUnitTransitions(c, before, now_);
             return true;
         });
     } catch (const LabError&) {
         // The lab file could not take the change (a full disk, say): as a
         // controller that cannot write its configuration, the command fails
         // and nothing changed.
+        state_ = asRead;
+        locked_ = nullptr;
         return fail(kConfigurationNotWritten, "(lab state file)");
     }
+    return ok;
+}
+
+bool SimFirmware::change(const std::function<bool(LabJson&)>& work) {
+    if (!locked_) throw std::logic_error("a firmware change outside the lab's lock");
+    if (work(*locked_)) changed_ = true;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/sim/lab_params.h"
 #include "platform/sim/lab_smart.h"
 #include "platform/sim/lab_statistics.h"
+#include "platform/sim/lab_text.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ enum : uint16_t {
     kBbuNotPresent = 0x0382,
     kDeviceNotDetected = 0x0240,
     kOldUnsupportedOpcode = 0x00D2,
+    kInvalidListField = 0x01D0,
 };
 
 // The oldest series' opcode that reads the controller's error log.
@@ -103,25 +105,25 @@ bool SimFirmware::fail(uint16_t code, const std::string& description) {
 
 // The commands of each series, by opcode (the low 5 bits of the opcode byte).
 const SimFirmware::Command SimFirmware::kCommands[] = {
-    {0x00, true, false, &SimFirmware::rescanDriver},
-    {0x05, true, true, &SimFirmware::verify},
-    {0x06, true, true, &SimFirmware::scanPorts},
-    {0x07, true, true, &SimFirmware::importUnits},
-    {0x09, true, true, &SimFirmware::rebuild},
-    {0x0A, true, true, &SimFirmware::removeDrive},
-    {0x0E, true, true, &SimFirmware::flushUnit},
-    {0x0F, true, false, &SimFirmware::reconfigureUnit},
-    {kOpAtaPassThrough, true, true, &SimFirmware::ataPassThrough},
-    {kOpGetParameter, true, true, &SimFirmware::getParameter},
-    {kOpSetParameter, true, true, &SimFirmware::setParameter},
-    {0x14, true, true, &SimFirmware::createUnit},
-    {0x15, true, true, &SimFirmware::deleteUnit},
-    {0x17, true, true, &SimFirmware::taskControl},
-    {0x18, false, true, &SimFirmware::mediaScan},
-    {kOpErrorLogOld, false, true, &SimFirmware::errorLog},
-    {0x1C, false, true, &SimFirmware::nextEvent},
-    {kOpDriverInfoOld, false, true, &SimFirmware::driverVersion},
-    {0x1E, true, true, &SimFirmware::commitOrBatteryTest},
+    {0x00, true, false, true, &SimFirmware::rescanDriver},
+    {0x05, true, true, true, &SimFirmware::verify},
+    {0x06, true, true, true, &SimFirmware::scanPorts},
+    {0x07, true, true, true, &SimFirmware::importUnits},
+    {0x09, true, true, true, &SimFirmware::rebuild},
+    {0x0A, true, true, true, &SimFirmware::removeDrive},
+    {0x0E, true, true, false, &SimFirmware::flushUnit},
+    {0x0F, true, false, true, &SimFirmware::reconfigureUnit},
+    {kOpAtaPassThrough, true, true, false, &SimFirmware::ataPassThrough},
+    {kOpGetParameter, true, true, false, &SimFirmware::getParameter},
+    {kOpSetParameter, true, true, true, &SimFirmware::setParameter},
+    {0x14, true, true, true, &SimFirmware::createUnit},
+    {0x15, true, true, true, &SimFirmware::deleteUnit},
+    {0x17, true, true, true, &SimFirmware::taskControl},
+    {0x18, false, true, true, &SimFirmware::mediaScan},
+    {kOpErrorLogOld, false, true, false, &SimFirmware::errorLog},
+    {0x1C, false, true, true, &SimFirmware::nextEvent},
+    {kOpDriverInfoOld, false, true, false, &SimFirmware::driverVersion},
+    {0x1E, true, true, true, &SimFirmware::commitOrBatteryTest},
 };
 
 bool SimFirmware::execute(ByteView packet, ByteView data) {
@@ -130,7 +132,8 @@ bool SimFirmware::execute(ByteView packet, ByteView data) {
     if (oldest_) packet_.setU8(4, 0);
     else packet_.setU8(132, 0);
     for (const Command& command : kCommands)
-        if (command.opcode == opcode && (oldest_ ? command.oldest : command.newer)) return (this->*command.run)(data);
+        if (command.opcode == opcode && (oldest_ ? command.oldest : command.newer))
+            return command.changes ? runLocked(command.run, data) : (this->*command.run)(data);
     char text[32];
     std::snprintf(text, sizeof text, "(opcode 0x%02X)", opcode);
     return fail(oldest_ ? kOldUnsupportedOpcode : kInvalidOpcode, text);
@@ -216,6 +219,12 @@ bool SimFirmware::setParameter(ByteView data) {
     std::vector<uint8_t> value(a.size);
     data.copyOut(header, value.data(), value.size());
     const lab::Param& param = *a.param;
+    // A text keeps its closing zero byte within its field, and the lab keeps
+    // only what it can write back: UTF-8.
+    if (param.text) {
+        std::string text(reinterpret_cast<const char*>(value.data()), strnlen(reinterpret_cast<const char*>(value.data()), value.size()));
+        if (text.size() >= value.size() || !isUtf8(text)) return fail(kInvalidListField, where(a));
+    }
     // Through change(), so that tasks have moved at the old rates before a
     // new rate takes effect.
     return change([&](LabJson& fresh) {

@@ -13,10 +13,11 @@
 
 class SimFirmware {
 public:
-    // `state` is the controller's state as read for this command; changes
-    // go to `store` under its lock.
+    // `state` is the controller's state as read for this command. A command
+    // that may change the configuration runs again on the state read under
+    // the lab's lock, and its changes go to `store` while that lock is held.
     SimFirmware(LabStore& store, const LabJson& state, int controller, bool oldestSeries, int64_t now)
-        : store_(store), state_(state), controller_(controller), oldest_(oldestSeries), now_(now) {}
+        : store_(store), state_(&state), controller_(controller), oldest_(oldestSeries), now_(now) {}
 
     // Runs the command in `packet` with its data area. False when the
     // firmware failed; the packet then carries the failure.
@@ -48,6 +49,7 @@ private:
     struct Command {
         uint8_t opcode;
         bool newer, oldest;  // the series that have it
+        bool changes;        // may change the configuration: decided under the lock
         Handler run;
     };
     static const Command kCommands[];
@@ -78,14 +80,19 @@ private:
     bool importUnits(ByteView data);
     bool rescanDriver(ByteView data);
 
-    // Applies `change` to this controller's state under the lab's lock,
-    // after bringing its background tasks to the present, and queues the
-    // events of units that became degraded or inoperable by it.
+    // Runs a command that may change the configuration on the state read
+    // under the lab's lock, so that every check it makes (a free unit
+    // number, a member's owner) sees what other processes wrote before it:
+    // brings the controller's background tasks to the present, runs the
+    // command, queues the events of units that became degraded or
+    // inoperable by its change and writes the state when it changed.
+    bool runLocked(Handler run, ByteView data);
+    // Applies `change` to the controller's state of a running runLocked.
     bool change(const std::function<bool(LabJson&)>& change);
     bool fail(uint16_t code, const std::string& description);
     bool failUnit(uint16_t code, int unit);
     bool failPort(uint16_t code, int port);
-    const LabJson& controller() const { return state_; }
+    const LabJson& controller() const { return *state_; }
     // A byte or word of the command block (packet byte 128 on, the whole
     // packet of the oldest series).
     uint8_t arg(size_t offset) { return packet_.u8((oldest_ ? 0 : 128) + offset); }
@@ -95,7 +102,9 @@ private:
     std::vector<int> portMap();
 
     LabStore& store_;
-    const LabJson& state_;
+    const LabJson* state_;
+    LabJson* locked_ = nullptr;  // the controller under the lock, in runLocked
+    bool changed_ = false;       // a change() of runLocked changed the state
     int controller_;
     bool oldest_;
     int64_t now_;  // the lab's clock at this command

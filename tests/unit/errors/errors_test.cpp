@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "errors/message_catalog.h"
@@ -22,7 +23,8 @@ TEST(ErrorLine, FormatsTheCodeInThreeDigits) {
         {151, "Error: (CLI:151) Invalid input for drive coercion factor.\n"
               "       Valid range is [1..50], default: 1 if < 45GB, 5 if >= 45GB."},
         {0, "Error: (CLI:\?\?\?)"},
-        {169, "Error: (CLI:\?\?\?)"},
+        {169, "Error: (CLI:169) Specified unit name holds a control character or is not valid UTF-8."},
+        {170, "Error: (CLI:\?\?\?)"},
         {-5, "Error: (CLI:\?\?\?)"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.line, MessageCatalog::instance().errorLine(c.code));
@@ -46,7 +48,7 @@ TEST(PrintAll, ListsEveryCodeInOrder) {
         std::snprintf(code, sizeof code, "%03d", expected++);
         EXPECT_EQ(code, line.substr(12, 3));
     }
-    EXPECT_EQ(169, expected);
+    EXPECT_EQ(170, expected);
 }
 
 TEST(VxException, TextsFromCodesAndFromTexts) {
@@ -77,6 +79,28 @@ TEST(ThrowLibraryError, CarriesTheLibrarysComposedMessage) {
     } catch (const VX_Exception& e) {
         EXPECT_EQ(message, e.text());
     }
+}
+
+TEST(ThrowLibraryError, AUnitThatIsNotThereIsNoSuchUnit) {
+    // The library's "No unit", the newer firmware's "Logical unit not
+    // present", the oldest series' packet status of the same code.
+    const std::function<void()> failures[] = {
+        [] { last_error::refuse(ApiError::NoUnitPresent); },
+        [] { last_error::startRequest(); last_error::firmware(0x010A, "(unit 1)", ""); },
+        [] { last_error::startRequest(); last_error::driver(0x0A, last_error::Series::Oldest); },
+    };
+    for (const auto& fail : failures) {
+        fail();
+        EXPECT_TRUE(libraryUnitGone());
+        try {
+            throwLibraryError();
+            FAIL();
+        } catch (const VX_Exception& e) {
+            EXPECT_EQ("Error: (CLI:006) Specified unit does not exist.", e.text());
+        }
+    }
+    last_error::refuse(ApiError::NoController);
+    EXPECT_FALSE(libraryUnitGone());
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ TEST_F(HelpTest, ErrorTopicListsEveryShellErrorInCodeOrder) {
     std::vector<std::string> errorLines;
     for (const std::string& line : splitLines(help(new_, "error")))
         if (line.starts_with("Error: (CLI:")) errorLines.push_back(line);
-    ASSERT_EQ(errorLines.size(), 168u);
-    for (int code = 1; code <= 168; ++code) {
+    ASSERT_EQ(errorLines.size(), 169u);
+    for (int code = 1; code <= 169; ++code) {
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "Error: (CLI:%03d) ", code);
         EXPECT_TRUE(errorLines[code - 1].starts_with(prefix)) << errorLines[code - 1];

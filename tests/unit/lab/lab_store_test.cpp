@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +79,13 @@ TEST_F(LabStoreTest, DamagedFileIsReportedAndNeverTouched) {
         {"", "not valid JSON at line 1, column 1: unexpected end of input; expected '[', '{', or a literal"},
         {"{\"controllers\": []} x", "not valid JSON at line 1, column 21: invalid literal; expected end of input"},
         {"{\"controllers\": [{\"family\": 5}]}", "controllers[0].family: must be 3, 4, 6, 7 or 8"},
+        {"{\"controllers\": [],\n \"note\": 1e400}", "number out of range at line 2, column 10: number overflow parsing '1e400'"},
+        // Nesting that would make every write crash or explode.
+        {"{\"controllers\": [], \"note\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nested deeper than 64 levels at line 1, column 92"},
+        {"{\"note\": \"[[[[\", \"controllers\": [{\"family\": 8, \"x\": " + std::string(63, '{') + std::string(63, '}') +
+             "}]}",
+         "nested deeper than 64 levels at line 1, column 114"},
     };
     for (const auto& [bytes, problem] : cases) {
         put(bytes);
@@ -90,7 +98,86 @@ TEST_F(LabStoreTest, DamagedFileIsReportedAndNeverTouched) {
     }
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);
-    expectLabError("lab state file " + path + ": cannot read: Is a directory", [&] { LabStore(path).state(); });
+    expectLabError("lab state file " + path + ": not a regular file", [&] { LabStore(path).state(); });
+}
+
+TEST_F(LabStoreTest, DeepestNestingAllowedIsRead) {
+    std::string note = std::string(62, '[') + std::string(62, ']');
+    put("{\"controllers\": [], \"note\": " + note + "}");
+    EXPECT_EQ(LabJson::parse(note), LabStore(path).state()["note"]);
+}
+
+// What is no regular file is refused before a byte is read: a device that
+// never ends, a FIFO that never answers, a file past the size limit.
+TEST_F(LabStoreTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const std::string fifo = folder + "/fifo.json", big = folder + "/big.json";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    std::ofstream(big) << R"({"controllers": []})";
+    std::filesystem::resize_file(big, kMaxLabFileBytes + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {big, "larger than 16 MiB"},
+    };
+    for (const auto& item : cases) {
+        const std::string &file = item.first, &problem = item.second;
+        expectLabError("lab state file " + file + ": " + problem, [&] { LabStore(file).state(); });
+        expectLabError("lab state file " + file + ": " + problem, [&] { LabStore(file).modify(bump); });
+    }
+    expectLabError("lab state file " + fifo + ": cannot write: not a regular file",
+                   [&] { LabStore(fifo).replace(builtinScenario("empty")); });
+}
+
+// A lab reached through a link is written where the link points, keeping
+// the file's mode and owner; a file nobody may write is not replaced.
+TEST_F(LabStoreTest, WritesThroughLinksAndKeepsModeAndOwner) {
+    put(R"({"controllers": []})");
+    const std::string link = folder + "/link.json";
+    std::filesystem::create_symlink("vx_sim.json", link);
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(0, chown(path.c_str(), 1, 1));
+    }
+    LabStore store(link);
+    EXPECT_TRUE(store.modify(bump));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(1, LabStore(path).state()["counter"]);
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    if (root) {
+        EXPECT_EQ(1u, st.st_uid);
+        EXPECT_EQ(1u, st.st_gid);
+    }
+
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    std::string before = contents();
+    expectLabError("lab state file " + link + ": cannot write: the file is read-only", [&] { store.modify(bump); });
+    expectLabError("lab state file " + path + ": cannot write: the file is read-only",
+                   [&] { LabStore(path).replace(builtinScenario("empty")); });
+    EXPECT_EQ(before, contents());
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0444u, st.st_mode & 07777);
+}
+
+// Writers killed half-way leave their temporary files; the next write
+// removes those of processes that are gone, and no other file.
+TEST_F(LabStoreTest, TheNextWriteRemovesStaleTemporaryFiles) {
+    put(R"({"controllers": []})");
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(gone, waitpid(gone, nullptr, 0));
+    const std::string stale = path + ".tmp." + std::to_string(gone);
+    const std::string live = path + ".tmp." + std::to_string(getppid());
+    const std::string other = path + ".tmp.notes";
+    for (const std::string& file : {stale, live, other}) std::ofstream(file) << "{";
+    LabStore store(path);
+    EXPECT_TRUE(store.modify(bump));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST_F(LabStoreTest, RereadsOnlyWhenTheFileChanged) {
@@ -199,6 +286,33 @@ TEST_F(LabStoreTest, TwoProcessesLoseNoChange) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     EXPECT_EQ(400, LabStore(path).state()["counter"]);
+}
+
+// Writers killed at any moment: the file always reads as a sound state, old
+// or new (the counter never goes back), and the next write leaves no
+// temporary file behind.
+TEST_F(LabStoreTest, KilledWritersLeaveOldOrNewStateAndNoTemporaryFile) {
+    put(R"({"counter": 0, "controllers": []})");
+    std::mt19937 moments(20261214);  // fixed, so that a failure repeats
+    int64_t seen = 0;
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            LabStore store(path);
+            for (;;) store.modify(bump);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(moments));
+        kill(child, SIGKILL);
+        ASSERT_EQ(child, waitpid(child, nullptr, 0));
+        LabStore reader(path);
+        int64_t counter = reader.state()["counter"];
+        EXPECT_GE(counter, seen) << "round " << round;
+        seen = counter;
+    }
+    EXPECT_TRUE(LabStore(path).modify(bump));
+    EXPECT_EQ(std::vector<std::string>{"vx_sim.json"}, files());
+    EXPECT_EQ(seen + 1, LabStore(path).state()["counter"]);
 }
 
 TEST_F(LabStoreTest, StatePath) {

@@ -1,6 +1,7 @@
 // vx_sim as its users run it: exact output, errors and exit status.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,57 @@ TEST(VxSim, Verbs) {
         EXPECT_EQ(expand(run.out, folder), result.out) << line;
         EXPECT_EQ(expand(run.err, folder), result.err) << line;
         EXPECT_EQ(run.status, result.status) << line;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The clock stops at the last second of 9999: an advance past it is
+// refused and leaves the lab as it was.
+TEST(VxSim, AdvanceStaysWithinTheClocksRange) {
+    char pattern[] = "/tmp/vx_sim_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern, lab = folder + "/lab.json";
+    const std::string start = R"({"clock": 253402300790, "controllers": []})";
+    std::ofstream(lab) << start;
+    std::vector<std::string> env{"VX_SIM_STATE=" + lab};
+    const std::string refusal = "vx_sim: the lab's clock cannot go past 253402300799 (9999-12-31 23:59:59 UTC)\n";
+    for (const char* seconds : {"11", "9223372036854775807"}) {
+        ProcessResult r = runProcess({VX_SIM_BINARY, "advance", seconds}, env, folder, "", false);
+        EXPECT_EQ(1, r.status) << seconds;
+        EXPECT_EQ(refusal, r.err) << seconds;
+    }
+    std::ifstream in(lab);
+    EXPECT_EQ(start, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ProcessResult r = runProcess({VX_SIM_BINARY, "advance", "9"}, env, folder, "", false);
+    EXPECT_EQ("Lab clock at 253402300799.\n", r.out);
+    EXPECT_EQ(0, r.status);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// Output that cannot be written is a failure with a message, never a
+// silent success: vx_sim's export and vx_cli's tables to a full device.
+TEST(VxSim, OutputThatCannotBeWrittenFails) {
+    char pattern[] = "/tmp/vx_sim_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    const std::string env = "VX_SIM_STATE=" + folder + "/lab.json VX_DATA_DIR=" + folder + " ";
+    ASSERT_EQ(0, std::system((env + VX_SIM_BINARY " init families > /dev/null").c_str()));
+    const std::string runs[] = {VX_SIM_BINARY " export", VX_SIM_BINARY " show", VX_CLI_BINARY " /c4 show"};
+    for (const std::string& run : runs) {
+        std::string err = folder + "/err.txt";
+        int status = std::system((env + run + " > /dev/full 2> " + err).c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << run;
+        std::ifstream in(err);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, text.find(": cannot write the output: ")) << run << text;
     }
     std::filesystem::remove_all(folder);
 }

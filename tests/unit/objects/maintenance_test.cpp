@@ -45,3 +45,49 @@ TEST_F(Maintenance, DeclinedRemovalsKeepTheUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another process deletes a unit after this one listed it: every command on
+// it, the table of the controller too, finds no such unit.
+TEST_F(Maintenance, AUnitDeletedMeanwhileIsNoSuchUnit) {
+    const std::string twoUnits = R"("family": 8, )" + drives(4) +
+                                 R"(, "units": [{"number": 0, "type": "single", "drives": [0]},
+                                               {"number": 1, "type": "single", "drives": [1]}])";
+    Controller& controller = load(twoUnits);
+    LogicalDisk* unit = controller.findUnit("u1");
+    ASSERT_NE(unit, nullptr);
+    tempLab->write(R"({"clock": 1767225600, "controllers": [{"family": 8, )" + drives(4) +
+                   R"(, "units": [{"number": 0, "type": "single", "drives": [0]}]}]})");
+    for (const char* line : {"show", "show status", "set name=x"}) EXPECT_EQ(6, run(*unit, line)) << line;
+    // One attribute of a show reports its failure and lets the others go on.
+    EXPECT_EQ(0, run(*unit, "show name"));
+    EXPECT_EQ("Error: (CLI:006) Specified unit does not exist.\n\n", err.str());
+}
+
+}  // namespace
+
+namespace {
+
+// A name is at most 20 bytes of UTF-8 without control characters; what is
+// refused changes nothing, and a control character a lab file already holds
+// shows escaped.
+TEST_F(Maintenance, UnitNamesTheToolSetsAndShows) {
+    Controller& controller = load(R"("family": 8, )" + drives(2) +
+                                  R"(, "units": [{"number": 0, "type": "single", "drives": [0], "name": "a\u001b[2Jb\\"}])");
+    LogicalDisk* unit = controller.findUnit("u0");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(0, run(*unit, "show name"));
+    EXPECT_EQ("/c0/u0 name = a\\x1B[2Jb\\\\          \n", printed());
+    const std::pair<std::string, int> refused[] = {
+        {"set name=bad\x1b[31m", 169}, {"set name=bad\xff", 169}, {"set name=\xc2\x9b", 169},
+        {"set name=twenty-one-characters", 101},
+    };
+    for (const auto& [line, code] : refused) EXPECT_EQ(code, run(*unit, line)) << line;
+    EXPECT_EQ(0, run(*unit, "set name=caf\xc3\xa9-01"));
+    printed();
+    EXPECT_EQ(0, run(*unit, "show name"));
+    EXPECT_EQ("/c0/u0 name = caf\xc3\xa9-01             \n", printed());
+}
+
+}  // namespace

@@ -284,3 +284,24 @@ TEST_F(LabRequests, AtaPassThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lab keeps a unit name only as a text it can write back: UTF-8 that
+// leaves the 21-byte field its closing zero. Anything else is refused and
+// changes nothing.
+TEST_F(LabRequests, UnitNamesTheLabCannotStoreAreRefused) {
+    auto setName = [&](const std::string& bytes) {
+        std::vector<uint8_t> block = {0x05, 0x83, 17, 0, 21, 0, 0, 0};
+        block.insert(block.end(), bytes.begin(), bytes.end());
+        block.resize(8 + 21, 0);
+        std::vector<uint8_t> b = command({0x53, 2, 0, 0, 0, 0, 1, 0}, 512, block);
+        return b[28 + 132] ? (b[28 + 22] | b[29 + 22] << 8) : 0;
+    };
+    EXPECT_EQ(0x01D0, setName("bad\xff"));
+    EXPECT_EQ(0x01D0, setName(std::string(21, 'x')));
+    EXPECT_EQ(0, setName("caf\xc3\xa9"));
+    EXPECT_EQ("caf\xc3\xa9", simDriver().store().state()["controllers"][1]["units"][0]["name"]);
+}
+
+}  // namespace

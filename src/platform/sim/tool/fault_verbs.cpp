@@ -106,10 +106,14 @@ int runAdvance(const VerbArgs& args) {
     } catch (const std::exception&) {
         throw std::runtime_error("\"" + args[0] + "\" is not a number of seconds");
     }
-    long long clock = 0;
+    int64_t clock = 0;
     LabStore store(labStatePath());
     store.modify([&](LabJson& state) {
-        long long now = state.contains("clock") ? state["clock"].get<long long>() : static_cast<long long>(std::time(nullptr));
+        int64_t now = lab::now(state);
+        // Both are at most kMaxClock, so the comparison cannot overflow.
+        if (seconds > kMaxClock || now > kMaxClock - seconds)
+            throw std::runtime_error("the lab's clock cannot go past " + std::to_string(kMaxClock) +
+                                     " (9999-12-31 23:59:59 UTC)");
         clock = now + seconds;
         state["clock"] = clock;
         // Tasks that finish meanwhile finish at their own moment.

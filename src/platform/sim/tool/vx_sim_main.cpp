@@ -2,6 +2,8 @@
 // shows or exports the current one, through the same store the simulated
 // driver uses, so it sees and takes the same lock and the same file.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -75,7 +77,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
-            return verb.run(args);
+            int status = verb.run(args);
+            // An export to a full disk must not pass for a good one.
+            errno = 0;
+            if (!std::cout.flush()) {
+                int code = errno;
+                std::cerr << "vx_sim: cannot write the output: " << (code ? std::strerror(code) : "write error")
+                          << "\n";
+                return 1;
+            }
+            return status;
         } catch (const std::exception& e) {
             std::cout.flush();
             std::cerr << "vx_sim: " << e.what() << "\n";
