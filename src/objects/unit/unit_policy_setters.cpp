@@ -94,7 +94,9 @@ void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
 }
 
 void setUnitName(LogicalDisk& unit, const std::string& value) {
-    withProgress(lead("Naming unit ", unit, " to [", value), [&] {
+    // The name is echoed before it is checked: escaped, so that a refused
+    // name cannot drive the terminal.
+    withProgress(lead("Naming unit ", unit, " to [", printableUnitLabel(value)), [&] {
         if (unit.controller()->family().isAlto()) throwCode(CliError::BadUnitSetName);
         checkUnitLabel(value);
         char name[kMaxName + 1] = {};

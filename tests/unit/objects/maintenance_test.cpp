@@ -84,6 +84,10 @@ TEST_F(Maintenance, UnitNamesTheToolSetsAndShows) {
         {"set name=twenty-one-characters", 101},
     };
     for (const auto& [line, code] : refused) EXPECT_EQ(code, run(*unit, line)) << line;
+    // The progress line before a refusal never carries the raw bytes.
+    std::string progress = printed();
+    EXPECT_EQ(0u, progress.find("Naming unit /c0/u0 to [bad\\x1B[31m] ... Failed.\n"));
+    EXPECT_EQ(std::string::npos, progress.find('\x1b'));
     EXPECT_EQ(0, run(*unit, "set name=caf\xc3\xa9-01"));
     printed();
     EXPECT_EQ(0, run(*unit, "show name"));
