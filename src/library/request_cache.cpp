@@ -41,9 +41,7 @@ enum class RequestKind {
     Change,     // forgets what was kept
 };
 
-constexpr char kNewerSignature[8] = {'<', 'V', 'e', 'x', 'o', 'r', '>', '\0'};
-constexpr char kOldestSignature[8] = {'V', 'e', 'x', 'o', 'r', ' ', ' ', '\0'};
-constexpr size_t kCommandBlock = kHeaderSize + 128;  // newer series
+constexpr size_t kCommandBlock = kHeaderSize + kCommandBlockOffset;  // newer series
 
 // The driver's own requests, by the control code in their header.
 struct DriverRequestKind {
@@ -88,7 +86,7 @@ bool isSmartRead(const uint8_t* buffer, size_t size, size_t block) {
 }
 
 RequestKind newerKind(const uint8_t* buffer, size_t size) {
-    uint32_t control = u32At(buffer, 16);
+    uint32_t control = u32At(buffer, offsetof(MiniportHeader, controlCode));
     for (const DriverRequestKind& request : kDriverRequests)
         if (request.control == control) return request.kind;
     if ((control & 0xFFFF0000u) != kControlPassThrough || size < kCommandBlock + 1) return RequestKind::Change;
@@ -115,8 +113,8 @@ size_t significant(const uint8_t* buffer, size_t size) {
 
 RequestKind kindOf(const uint8_t* buffer, size_t size) {
     if (!buffer || size < kHeaderSize) return RequestKind::Change;
-    if (std::memcmp(buffer + 4, kNewerSignature, 8) == 0) return newerKind(buffer, size);
-    if (std::memcmp(buffer + 4, kOldestSignature, 8) == 0) return oldestKind(buffer, size);
+    if (std::memcmp(buffer + offsetof(MiniportHeader, signature), kNewerSignature, sizeof kNewerSignature) == 0) return newerKind(buffer, size);
+    if (std::memcmp(buffer + offsetof(MiniportHeader, signature), kOldestSignature, sizeof kOldestSignature) == 0) return oldestKind(buffer, size);
     return RequestKind::Change;
 }
 

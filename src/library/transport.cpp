@@ -115,7 +115,7 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
     std::vector<uint8_t> storage;
     if (!allocate(storage, size)) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
-    fillHeader(buffer, "<Vexor>", timeout, control);
+    fillHeader(buffer, kNewerSignature, timeout, control);
     if (passThrough) {
         buffer.copyIn(kHeaderSize, packet, packetSize);
         buffer.setU8(kHeaderSize + offsetof(FirmwarePacket, headerSize), kCommandHeaderSize);
@@ -148,7 +148,7 @@ int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
     std::vector<uint8_t> storage;
     if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
-    fillHeader(buffer, "Vexor  ", 10, 0);
+    fillHeader(buffer, kOldestSignature, 10, 0);
     if (data && dataLength) buffer.copyIn(kOldDataOffset, data, dataLength);
     buffer.copyIn(kOldPacketOffset, packet, kOldPacketSize);
 

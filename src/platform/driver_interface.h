@@ -100,6 +100,10 @@ static_assert(sizeof(LockBlock) == 12);
 
 #pragma pack(pop)
 
+// The header's signature names the series a request is framed for.
+inline constexpr char kNewerSignature[8] = {'<', 'V', 'e', 'x', 'o', 'r', '>', '\0'};
+inline constexpr char kOldestSignature[8] = {'V', 'e', 'x', 'o', 'r', ' ', ' ', '\0'};
+
 // Offsets of a buffer.
 inline constexpr size_t kHeaderSize = sizeof(MiniportHeader);
 inline constexpr size_t kPacketSize = sizeof(FirmwarePacket);

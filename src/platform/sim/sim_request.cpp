@@ -17,9 +17,6 @@ bool signatureIs(ByteView& buffer, const char (&expected)[8]) {
     return buffer.copyOut(4, signature, 8) && std::memcmp(signature, expected, 8) == 0;
 }
 
-constexpr char kNewerSignature[8] = {'<', 'V', 'e', 'x', 'o', 'r', '>', '\0'};
-constexpr char kOldestSignature[8] = {'V', 'e', 'x', 'o', 'r', ' ', ' ', '\0'};
-
 // Parses "1.2.3.4" into the driver information block's four numbers.
 void versionNumbers(const std::string& text, uint16_t out[4]) {
     size_t pos = 0;

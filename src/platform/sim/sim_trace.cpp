@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr char kNewerSignature[8] = {'<', 'V', 'e', 'x', 'o', 'r', '>', '\0'};
-constexpr char kOldestSignature[8] = {'V', 'e', 'x', 'o', 'r', ' ', ' ', '\0'};
-constexpr size_t kCommandBlock = 128;  // in a newer-series packet
 
 std::string hex(uint32_t value, int digits) {
     char text[16];
@@ -56,10 +53,10 @@ std::string parameterText(bool set, uint32_t table, uint32_t parameter, uint32_t
 
 std::string passThroughText(ByteView& request) {
     size_t packetAt = kHeaderSize;
-    uint8_t opcodeByte = request.u8(packetAt + kCommandBlock);
+    uint8_t opcodeByte = request.u8(packetAt + kCommandBlockOffset);
     uint8_t opcode = opcodeByte & 0x1F;
     // The ATA pass-through's long packet, as the driver sizes it.
-    bool longPacket = opcode == kOpAtaPassThrough && (request.u16(packetAt + kCommandBlock + 6) & 0x80) &&
+    bool longPacket = opcode == kOpAtaPassThrough && (request.u16(packetAt + kCommandBlockOffset + offsetof(CommandBlock, parameterCount)) & 0x80) &&
                       request.size() >= packetAt + kLongPacketSize;
     size_t packetSize = longPacket ? kLongPacketSize : kPacketSize;
     size_t dataAt = packetAt + packetSize;
@@ -70,7 +67,7 @@ std::string passThroughText(ByteView& request) {
                parameterText(opcode == kOpSetParameter, table, request.u16(dataAt + 2), request.u16(dataAt + 4),
                              request, dataAt + sizeof(ParameterBlock));
     }
-    return text + withBytes("cmd", request, packetAt + kCommandBlock, packetSize - kCommandBlock) +
+    return text + withBytes("cmd", request, packetAt + kCommandBlockOffset, packetSize - kCommandBlockOffset) +
            withBytes("data", request, dataAt, request.size() > dataAt ? request.size() - dataAt : 0);
 }
 
@@ -95,7 +92,7 @@ constexpr DriverRequestText kDriverRequests[] = {
 };
 
 std::string newerText(ByteView& request) {
-    uint32_t control = request.u32(16);
+    uint32_t control = request.u32(offsetof(MiniportHeader, controlCode));
     for (const DriverRequestText& r : kDriverRequests) {
         if (r.control != control) continue;
         return r.withNumber ? r.text + (" " + std::to_string(request.u32(kHeaderSize))) : r.text;
@@ -127,7 +124,7 @@ std::string traceLine(int controller, uint32_t controlCode, ByteView request) {
     line += ' ';
     char signature[8] = {};
     if (controlCode != kIoctlScsiMiniport) return line + "ioctl " + hex(controlCode, 5);
-    if (request.size() < kHeaderSize || !request.copyOut(4, signature, sizeof signature)) return line + "short";
+    if (request.size() < kHeaderSize || !request.copyOut(offsetof(MiniportHeader, signature), signature, sizeof signature)) return line + "short";
     if (std::memcmp(signature, kNewerSignature, sizeof signature) == 0) return line + newerText(request);
     if (std::memcmp(signature, kOldestSignature, sizeof signature) == 0) return line + oldestText(request);
     return line + "unknown-signature";
