@@ -38,6 +38,22 @@ constexpr int64_t kMaxUnitNumber = 31;
 constexpr size_t kMaxUnitName = 20;
 constexpr int64_t kScheduleSlots = 7;
 
+// The unit type named in `holder` (a unit, or the layout it migrates from).
+std::string unitType(const LabJson& holder, const std::string& path) {
+    const LabJson* type = find(holder, "type");
+    if (!type) fail(at(path, "type"), "missing");
+    if (!type->is_string() || !contains(kUnitTypes, type->get<std::string>()))
+        fail(at(path, "type"), oneOf(kUnitTypes));
+    return type->get<std::string>();
+}
+
+// A stripe size in KB.
+void checkStripe(const LabJson& stripe, const std::string& path) {
+    int64_t kb = 0;
+    if (!integer(stripe, kb) || kb < 8 || kb > 1024 || (kb & (kb - 1)) != 0)
+        fail(path, "must be a power of two from 8 to 1024");
+}
+
 // Free-form settings: their names belong to the simulated firmware.
 void checkSettings(const LabJson& parent, const std::string& path) {
     const LabJson* settings = find(parent, "settings");
@@ -152,11 +168,7 @@ public:
         if (!numbers_.insert(number).second)
             fail(at(where, "number"), "unit " + std::to_string(number) + " is listed twice");
 
-        const LabJson* typeValue = find(unit, "type");
-        if (!typeValue) fail(at(where, "type"), "missing");
-        if (!typeValue->is_string() || !contains(kUnitTypes, typeValue->get<std::string>()))
-            fail(at(where, "type"), oneOf(kUnitTypes));
-        std::string type = typeValue->get<std::string>();
+        std::string type = unitType(unit, where);
 
         int64_t group = 3;
         if (const LabJson* groupValue = find(unit, "group")) {
@@ -170,9 +182,7 @@ public:
 
         if (const LabJson* stripe = find(unit, "stripe_kb")) {
             if (!isStriped(type)) fail(at(where, "stripe_kb"), "not allowed for a " + type + " unit");
-            int64_t kb = 0;
-            if (!integer(*stripe, kb) || kb < 8 || kb > 1024 || (kb & (kb - 1)) != 0)
-                fail(at(where, "stripe_kb"), "must be a power of two from 8 to 1024");
+            checkStripe(*stripe, at(where, "stripe_kb"));
         }
         optionalName(unit, where, "status", kUnitStatuses);
         optionalRange(unit, where, "percent", 0, 100);
@@ -197,18 +207,11 @@ private:
         const LabJson* replacement = find(unit, "replacement");
         if (!replacement) return;
         std::string path = at(where, "replacement");
-        // A replacement is a member the rebuild writes to.
-        auto member = [&](const LabJson& value, const std::string& place) {
-            int64_t port = inRange(value, place, 0, ports_ - 1);
-            const LabJson& drives = unit["drives"];
-            if (std::find(drives.begin(), drives.end(), port) == drives.end())
-                fail(place, "port " + std::to_string(port) + " is no member of the unit");
-        };
         if (!replacement->is_array()) {
-            member(*replacement, path);
+            memberOf(unit, *replacement, path);
             return;
         }
-        for (size_t i = 0; i < replacement->size(); ++i) member((*replacement)[i], at(path, i));
+        for (size_t i = 0; i < replacement->size(); ++i) memberOf(unit, (*replacement)[i], at(path, i));
     }
 
     // The layout a migrating unit migrates from: a unit type over some of
@@ -218,31 +221,30 @@ private:
         if (!from) return;
         std::string path = at(where, "from");
         object(*from, path);
-        const LabJson* type = find(*from, "type");
-        if (!type) fail(at(path, "type"), "missing");
-        if (!type->is_string() || !contains(kUnitTypes, type->get<std::string>())) fail(at(path, "type"), oneOf(kUnitTypes));
-        std::string name = type->get<std::string>();
+        std::string name = unitType(*from, path);
         int64_t group = name == "raid50" ? 3 : 0;
         if (const LabJson* g = find(*from, "group")) group = inRange(*g, at(path, "group"), 3, 16);
         const LabJson* drives = find(*from, "drives");
         if (!drives) fail(at(path, "drives"), "missing");
         if (!drives->is_array()) fail(at(path, "drives"), "must be an array");
-        const LabJson& own = unit["drives"];
         std::set<int64_t> seen;
         for (size_t i = 0; i < drives->size(); ++i) {
             std::string item = at(at(path, "drives"), i);
-            int64_t port = inRange((*drives)[i], item, 0, ports_ - 1);
-            if (std::find(own.begin(), own.end(), port) == own.end())
-                fail(item, "port " + std::to_string(port) + " is no member of the unit");
+            int64_t port = memberOf(unit, (*drives)[i], item);
             if (!seen.insert(port).second) fail(item, "port " + std::to_string(port) + " is listed twice");
         }
         std::string rule = memberRule(name, drives->size(), group);
         if (!rule.empty()) fail(at(path, "drives"), rule);
-        if (const LabJson* stripe = find(*from, "stripe_kb")) {
-            int64_t kb = 0;
-            if (!integer(*stripe, kb) || kb < 8 || kb > 1024 || (kb & (kb - 1)) != 0)
-                fail(at(path, "stripe_kb"), "must be a power of two from 8 to 1024");
-        }
+        if (const LabJson* stripe = find(*from, "stripe_kb")) checkStripe(*stripe, at(path, "stripe_kb"));
+    }
+
+    // The port `value` at `place`, which must be one of the unit's members.
+    int64_t memberOf(const LabJson& unit, const LabJson& value, const std::string& place) {
+        int64_t port = inRange(value, place, 0, ports_ - 1);
+        const LabJson& drives = unit["drives"];
+        if (std::find(drives.begin(), drives.end(), port) == drives.end())
+            fail(place, "port " + std::to_string(port) + " is no member of the unit");
+        return port;
     }
 
     // Checks the member ports and claims them for unit `number`.
