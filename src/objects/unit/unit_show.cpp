@@ -80,8 +80,8 @@ std::string LogicalDisk::showAllList() {
     bool spare = typeCode_ == 13;
     std::string list = "status rebuildstatus verifystatus initializestatus wrcache";
     if (featureLevelAbove36() && !spare) list += " rdcache";
-    if (model.isNewerSeries()) list += " volumes name serial";
     if (model.isNewerSeries()) {
+        list += " volumes name serial";
         bool withoutRedundancy = typeCode_ == 0 || spare || typeCode_ == 11 || typeCode_ == 15;
         if (!withoutRedundancy) list += " ignoreecc";
         list += " autoverify";
