@@ -32,8 +32,9 @@ struct Lab {
     }
 };
 
-void ParameterRead(benchmark::State& state, const char* scenario) {
-    Lab lab(scenario);
+// One parameter of controller 0 read once per iteration, with the device
+// requests that cost.
+void readSpinups(benchmark::State& state) {
     uint64_t controller = 0;
     api_make_controller_id(0, &controller);
     uint64_t before = simDriver().requestCount();
@@ -47,22 +48,17 @@ void ParameterRead(benchmark::State& state, const char* scenario) {
         static_cast<double>(simDriver().requestCount() - before) / static_cast<double>(state.iterations());
 }
 
+void ParameterRead(benchmark::State& state, const char* scenario) {
+    Lab lab(scenario);
+    readSpinups(state);
+}
+
 // Inside a command the first read goes to the controller and every
 // repeat is answered from memory: requests/read falls towards 0.
 void RepeatedReadInCommand(benchmark::State& state) {
     Lab lab("large");
     CommandReads command;
-    uint64_t controller = 0;
-    api_make_controller_id(0, &controller);
-    uint64_t before = simDriver().requestCount();
-    for (auto _ : state) {
-        uint32_t spinups = 0;
-        if (api_get_spinups_allowed(controller, &spinups) != 0) state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(spinups);
-    }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["requests/read"] =
-        static_cast<double>(simDriver().requestCount() - before) / static_cast<double>(state.iterations());
+    readSpinups(state);
 }
 
 void TextRead(benchmark::State& state) {
