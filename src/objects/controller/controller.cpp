@@ -118,8 +118,8 @@ int Controller::command(std::istringstream& words) {
         {"add", [](Controller& c, std::istringstream& w) { c.addCommand(w); }},
         {"update", [](Controller& c, std::istringstream& w) { c.updateFirmware(w, true); }},
         {"set", [](Controller& c, std::istringstream& w) { c.setCommand(w); }},
+        {"get", [](Controller& c, std::istringstream& w) { c.getCommand(w); }},
         // Words of other objects' commands that a controller does not take.
-        {"get", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
         {"del", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
     };
     if (Console::isHelpWord(action)) {

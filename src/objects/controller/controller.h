@@ -185,6 +185,24 @@ protected:
     void printOldPortList();
     void printOldReport();
     void printOldDriveReport(int port);
+    // `show alarms [reverse]` and its other words.
+    void showAlarmsCommand(std::istringstream& words);
+    // Event capture, performance monitor and drive coercion factor
+    // (controller_capture.cpp, controller_perf_monitor.cpp,
+    // controller_coercion.cpp): the show forms get the words after their
+    // keyword, the set forms the words after the setting and its value.
+    void showCaptureSettings(std::istringstream& words);
+    void showCaptureMask(std::istringstream& words);
+    void showPerfMonitor(std::istringstream& words);
+    void showCoercionFactor(std::istringstream& words);
+    void setEventCapture(std::istringstream& words, const std::string& value);
+    void setCaptureMode(std::istringstream& words, const std::string& value);
+    void setPerfMonitor(std::istringstream& words, const std::string& value);
+    void setCoercionFactor(std::istringstream& words, const std::string& value);
+    void getCommand(std::istringstream& words);
+    void saveCapture();
+    // The diagnostic report both series print for `show diag`.
+    void printDiagnosticReport();
 
     // A cached identity text: asked until it is known; a failure prints its
     // text on standard output and gives "".

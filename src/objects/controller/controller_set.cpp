@@ -19,6 +19,10 @@ enum class Setting {
     VerifyPolicy,
     VerifyMode,
     VerifyRate,
+    CaptureMode,
+    EventCapture,
+    PerfMonitor,
+    CoercionFactor,
 };
 
 struct Keyword {
@@ -46,12 +50,12 @@ const Keyword kKeywords[] = {
     {"avmode", Setting::Refused},
     {"autodetect", Setting::Refused},
     {"lbareorder", Setting::Refused},
-    {"capturemode", Setting::Refused},
-    {"capture", Setting::Refused},
-    {"pmstat", Setting::Refused},
-    {"dpmstat", Setting::Refused},
-    {"drvcoercionfactor", Setting::Refused},
-    {"dcf", Setting::Refused},
+    {"capturemode", Setting::CaptureMode},
+    {"capture", Setting::EventCapture},
+    {"pmstat", Setting::PerfMonitor},
+    {"dpmstat", Setting::PerfMonitor},
+    {"drvcoercionfactor", Setting::CoercionFactor},
+    {"dcf", Setting::CoercionFactor},
     {"modepgctl", Setting::Refused},
     {"autoexport", Setting::Refused},
     {"forcehalttimer", Setting::Refused},
@@ -91,6 +95,10 @@ void Controller::setCommand(std::istringstream& words) {
         case Setting::RebuildRate: return setRebuildTaskMode(words, setting, true);
         case Setting::VerifyMode: return setVerifyTaskMode(words, setting, false);
         case Setting::VerifyRate: return setVerifyTaskMode(words, setting, true);
+        case Setting::CaptureMode: return setCaptureMode(words, valueOf(setting));
+        case Setting::EventCapture: return setEventCapture(words, valueOf(setting));
+        case Setting::PerfMonitor: return setPerfMonitor(words, valueOf(setting));
+        case Setting::CoercionFactor: return setCoercionFactor(words, valueOf(setting));
         case Setting::Refused: throwCode(CliError::BadControllerOperation);
         }
     }
