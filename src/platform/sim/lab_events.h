@@ -31,7 +31,7 @@ enum EventCode : uint16_t {
 };
 
 // The most events a queue keeps; the oldest go first.
-inline constexpr size_t kEventQueueLimit = 256;
+inline constexpr size_t kEventQueueLimit = 1024;
 
 // The parameter texts of the events: "unit=N" and "port=N".
 std::string unitParam(int unit);

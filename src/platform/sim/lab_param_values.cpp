@@ -151,6 +151,12 @@ void recentCommandsOf(const ParamContext& at, uint8_t* out, size_t size) {
 void pendingIoOf(const ParamContext& at, uint8_t* out, size_t size) {
     pendingIo(at.controller, out, size);
 }
+void captureSegmentsOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, captureSegmentCount(at.controller));
+}
+void captureSegmentOf(const ParamContext& at, uint8_t* out, size_t size) {
+    captureSegment(at.controller, out, size);
+}
 void errorLogOf(const ParamContext& at, uint8_t* out, size_t size) {
     errorLog(at.controller, false, out, size);
 }

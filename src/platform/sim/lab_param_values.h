@@ -54,6 +54,8 @@ void setRebuildSlot(ParamContextMut& at, const uint8_t* value, size_t size);
 void setVerifySlot(ParamContextMut& at, const uint8_t* value, size_t size);
 void bbuStatusWord(const ParamContext& at, uint8_t* out, size_t size);
 void zeros(const ParamContext&, uint8_t*, size_t);
+void captureSegmentsOf(const ParamContext& at, uint8_t* out, size_t size);
+void captureSegmentOf(const ParamContext& at, uint8_t* out, size_t size);
 const LabJson* bbuOf(const ParamContext& at);
 void bbuState(const ParamContext& at, uint8_t* out, size_t size);
 void bbuLastTest(const ParamContext& at, uint8_t* out, size_t size);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/sim/lab_drive_perf.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_param_values.h"
 #include "platform/sim/lab_statistics.h"
@@ -43,17 +44,17 @@ const Param kParams[] = {
     {0x8080, 5, 1, Y, nullptr, 0, RO, false, false, phyDeviceType},
     {0x8080, 6, 8, Y, nullptr, 0, RO, false, false, phySasAddress},
     {0x8100, 2, 0, S, nullptr, 0, RO, false, true, recentCommandsOf},
-    {0x8100, 3, 168, S, nullptr, 0, RW, false, true, zeros},
-    {0x8100, 4, 168, S, nullptr, 0, RW, false, true, zeros},
-    {0x8100, 5, 0, S, nullptr, 0, RW, false, true, zeros},
-    {0x8100, 6, 0, S, nullptr, 0, RW, false, true, zeros},
-    {0x8100, 7, 4, S, "settings.sectors_read", 0, RW, false, true},
-    {0x8100, 8, 4, S, "settings.sectors_written", 0, RW, false, true},
-    {0x8100, 9, 4, S, "settings.sectors_written_fua", 0, RW, false, true},
-    {0x8100, 10, 4, S, "settings.read_commands", 0, RW, false, true},
-    {0x8100, 11, 4, S, "settings.write_commands", 0, RW, false, true},
-    {0x8100, 12, 4, S, "settings.write_fua_commands", 0, RW, false, true},
-    {0x8100, 13, 4, S, "settings.flush_commands", 0, RW, false, true},
+    {0x8100, 3, 168, S, nullptr, 0, RW, false, true, averageBlock, clearAverageBlock},
+    {0x8100, 4, 168, S, nullptr, 0, RW, false, true, averageBlockOnDrive},
+    {0x8100, 5, 0, S, nullptr, 0, RW, false, true, longCommandRecords, clearLongCommandRecords},
+    {0x8100, 6, 0, S, nullptr, 0, RW, false, true, longCommandRecordsOnDrive},
+    {0x8100, 7, 4, S, nullptr, 0, RW, false, true, counterOf<0>, setCounterOf<0>},
+    {0x8100, 8, 4, S, nullptr, 0, RW, false, true, counterOf<1>, setCounterOf<1>},
+    {0x8100, 9, 4, S, nullptr, 0, RW, false, true, counterOf<2>, setCounterOf<2>},
+    {0x8100, 10, 4, S, nullptr, 0, RW, false, true, counterOf<3>, setCounterOf<3>},
+    {0x8100, 11, 4, S, nullptr, 0, RW, false, true, counterOf<4>, setCounterOf<4>},
+    {0x8100, 12, 4, S, nullptr, 0, RW, false, true, counterOf<5>, setCounterOf<5>},
+    {0x8100, 13, 4, S, nullptr, 0, RW, false, true, counterOf<6>, setCounterOf<6>},
     {0x8200, 2, 4, P, nullptr, 0, RO, false, true, driveSize32},
     {0x8200, 3, 40, P, "model", 0, RO, true, true},
     {0x8200, 4, 20, P, "serial", 0, RO, true, true},
@@ -142,9 +143,9 @@ const Param kParams[] = {
     {0x8405, 4, 1, C, "settings.old_rate_high", 25, RW, false, false},
     {0x8406, 2, 16, C, nullptr, 0, RO, false, false, zeros},
     {0x8407, 3, 4, C, "settings.capture_segment_size", 32768, RO, false, false},
-    {0x8407, 4, 4, C, "settings.capture_segments", 0, RO, false, false},
+    {0x8407, 4, 4, C, nullptr, 0, RO, false, false, captureSegmentsOf},
     {0x8407, 5, 4, C, "settings.capture_segment_index", 0, RW, false, false},
-    {0x8407, 6, 32832, C, nullptr, 0, RO, false, false, zeros},
+    {0x8407, 6, 32832, C, nullptr, 0, RO, false, false, captureSegmentOf},
     {0x8407, 7, 4, C, "settings.capture_events", 0, RW, false, false},
     {0x8407, 8, 4, C, "settings.capture_mode", 0, RW, false, false},
     {0x8407, 9, 4, C, "settings.capture_control", 0, RW, false, false},

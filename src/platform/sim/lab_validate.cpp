@@ -283,8 +283,11 @@ void checkEvents(const LabJson& controller, const std::string& path) {
         optionalRange(event, where, "id", 1, 0xFFFFFFFFLL);
         optionalRange(event, where, "time", 0, kMaxClock);
         optionalRange(event, where, "code", 0, 0xFFFF);
-        optionalRange(event, where, "severity", 1, 4);
+        optionalRange(event, where, "severity", 0, 255);
+        optionalRange(event, where, "byte11", 0, 255);
+        optionalRange(event, where, "byte12", 0, 255);
         optionalText(event, where, "param");
+        optionalText(event, where, "message");
     }
 }
 

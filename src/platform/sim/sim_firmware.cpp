@@ -237,7 +237,7 @@ bool SimFirmware::setParameter(ByteView data) {
             while (phys.size() <= static_cast<size_t>(a.number)) phys.push_back(LabJson::object());
             object = &phys[a.number];
         }
-        lab::ParamContextMut at{fresh, object, a.number};
+        lab::ParamContextMut at{fresh, object, a.number, now_};
         lab::writeParam(param, at, value.data(), value.size());
         return fresh != before;
     });
