@@ -148,6 +148,15 @@ uint32_t extendedCounter(const LabJson& controller, int port, const LabJson& dri
     return static_cast<uint32_t>(value);  // the controller's counters wrap at 32 bits
 }
 
+void foldCounters(LabJson& controller, int port, int64_t now) {
+    const LabJson* found = driveAt(static_cast<const LabJson&>(controller), port);
+    if (!found) return;
+    uint32_t counted[7];
+    for (int i = 0; i < 7; ++i) counted[i] = extendedCounter(controller, port, *found, i, now);
+    LabJson* drive = driveAt(controller, port);
+    for (int i = 0; i < 7; ++i) setExtendedCounter(*drive, i, counted[i], now);
+}
+
 void clearAverage(LabJson& drive, int64_t now) {
     LabJson& perf = drive["perf"];
     if (!perf.is_object()) perf = LabJson::object();

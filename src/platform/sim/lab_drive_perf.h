@@ -42,6 +42,10 @@ void clearAverage(LabJson& drive, int64_t now);
 void clearLongCommands(LabJson& drive);
 void setExtendedCounter(LabJson& drive, int index, uint32_t value, int64_t now);
 
+// Keeps what the extended counters of the drive on `port` have counted as
+// their stated values, before its workload changes.
+void foldCounters(LabJson& controller, int port, int64_t now);
+
 // The histogram bin (0..37) a response of `ms` milliseconds falls in.
 int histogramBin(uint64_t ms);
 

@@ -40,6 +40,11 @@ std::string portParam(int port);
 // Appends an event stamped `time`, with the severity its code has.
 void queueEvent(LabJson& controller, int64_t time, uint16_t code, const std::string& param);
 
+// Appends an event of any code and severity byte, with the driver's
+// message text (empty: readers take the catalog's text of the code).
+void postEvent(LabJson& controller, int64_t time, uint16_t code, uint8_t severity, const std::string& param,
+               const std::string& message);
+
 // The event a driver event request asks for: the oldest (`first`), the
 // newest, or the one before or after `sequence`; null when there is none.
 enum class EventWalk { First, Last, Before, After };
