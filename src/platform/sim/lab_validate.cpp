@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/sim/lab_validate_statistics.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
@@ -361,6 +362,7 @@ void checkController(const LabJson& controller, const std::string& path) {
         }
     }
     checkEvents(controller, path);
+    checkStatistics(controller, path);
     checkExported(controller, path, ports);
     checkTable(controller, path, "phys", kMaxPorts, kPhyFields);
     checkTable(controller, path, "schedules", kScheduleSlots, kSlotFields);

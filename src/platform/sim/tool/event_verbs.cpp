@@ -40,7 +40,9 @@ int runPost(const VerbArgs& args) {
     uint16_t code = static_cast<uint16_t>(numberArg(args[1], "event code", 0xFFFF));
     uint8_t severity = static_cast<uint8_t>(numberArg(args[2], "severity", 255));
     std::string param = args.size() > 3 ? args[3] : "";
-    std::string message = args.size() > 4 ? args[4] : "";
+    // The message is the rest of the words, so that it needs no quotes.
+    std::string message;
+    for (size_t i = 4; i < args.size(); ++i) message += (i > 4 ? " " : "") + args[i];
     uint64_t id = 0;
     LabStore store(labStatePath());
     store.modify([&](LabJson& state) {
