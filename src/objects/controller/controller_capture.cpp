@@ -99,7 +99,7 @@ void Controller::setEventCapture(std::istringstream& words, const std::string& v
             size_t at = word.find("numevents=");
             if (at == std::string::npos || Console::wordsLeft(words)) throwCode(CliError::BadAecSet);
             std::string number = word.substr(at + std::strlen("numevents="));
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 7)
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
                 throwCode(CliError::BadAecEventCount);
             events = static_cast<uint32_t>(std::stoul(number));
         }

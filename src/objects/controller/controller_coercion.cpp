@@ -26,7 +26,7 @@ void Controller::showCoercionFactor(std::istringstream& words) {
 void Controller::setCoercionFactor(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
-    bool digits = !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos;
+    bool digits = !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
     unsigned long factor = digits ? std::stoul(value) : 0;
     if (factor < kLeastFactor || factor > kMostFactor) throwCode(CliError::BadCoercionFactor);
     std::ostream& out = console().out();
