@@ -242,7 +242,8 @@ TEST_F(LabApi, ScheduleSlots) {
     ASSERT_EQ(0, api_set_selftest_task(controller(0), 6, 60));
     api_task_schedule schedule{};
     ASSERT_EQ(0, api_get_task_schedule(controller(0), &schedule)) << message();
-    EXPECT_EQ(0xFFFF, schedule.slots[0].rebuild_start);
+    EXPECT_EQ(0, schedule.slots[0].rebuild_start);  // as shipped: Sunday from midnight
+    EXPECT_EQ(1440, schedule.slots[0].rebuild_duration);
     EXPECT_EQ(1500, schedule.slots[1].rebuild_start);
     EXPECT_EQ(4, schedule.slots[1].rebuild_duration);
     EXPECT_EQ(60, schedule.slots[6].selftest_start);
