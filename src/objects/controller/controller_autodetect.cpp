@@ -22,7 +22,7 @@ constexpr uint8_t kDrivePresent = 0x80;
 
 // Parses a port list such as 0:2-4 into `ports`; a malformed list throws
 // shell error 143.
-void parsePortList(const std::string& list, std::vector<int>& ports, int portCount) {
+void parsePortList(const std::string& list, std::vector<int>& ports) {
     auto bad = [] { throwCode(CliError::BadPortOrDrive); };
     if (list.empty() || list[0] < '0' || list[0] > '9') bad();
     if (list.find_first_not_of(":-0123456789") != std::string::npos) bad();
@@ -36,9 +36,9 @@ void parsePortList(const std::string& list, std::vector<int>& ports, int portCou
         std::string low = element.substr(0, dash), high = dash == std::string::npos ? low : element.substr(dash + 1);
         if (low.size() > 3 || high.size() > 3 || high.find('-') != std::string::npos) bad();
         int first = std::stoi(low), last = std::stoi(high);
-        // A port the controller does not have, or a range that runs
-        // backwards, selects nothing an administrator could have meant.
-        if (first > last || last > kMostPort || last >= portCount) bad();
+        // A range that runs backwards selects nothing an administrator
+        // could have meant.
+        if (first > last || last > kMostPort) bad();
         for (int p = first; p <= last; ++p) ports.push_back(p);
     }
 }
@@ -78,7 +78,7 @@ void autoDetect(Controller& c, std::istringstream& words, const std::string& set
         }
         // A refused list closes the progress line before its error.
         try {
-            parsePortList(ports, selection, c.getPortCount());
+            parsePortList(ports, selection);
         } catch (const VX_Exception&) {
             out << " ...Failed.\n";
             throw;
