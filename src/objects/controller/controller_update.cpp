@@ -92,8 +92,12 @@ void ControllerOsprey::updateFirmware(std::istringstream& words, bool firstContr
         console().help().helpController("update");
         return;
     }
-    if (!update.force && firstController)
-        for (const char* piece : kWarning) out << (piece == kWarning[0] ? "\n" : "") << piece;
+    // The warning once per command: the update of every controller asks
+    // for it with the first controller only.
+    if (!update.force && firstController) {
+        out << "\n";
+        for (const char* piece : kWarning) out << piece;
+    }
 
     api_fw_compatibility report{};
     out << "\nExamining compatibility data from firmware image and /" << name() << " ... " << std::flush;

@@ -86,7 +86,7 @@ TEST_F(FirmwareDownload, PiecesOfAnImageAsSent) {
     for (size_t i = 64; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
     ASSERT_EQ(0, api_download_firmware_image(controller(0), bytes.data(), 20000)) << message();
     EXPECT_EQ((Lines{"lock", "cmd 56", "cmd 56", "cmd 56", "release"}), trace());
-    // The lock's timeout: one second per started... whole KB of image.
+    // The lock's timeout: 1000 for each whole KB of the image.
     EXPECT_EQ(19000u, u32At(fake.calls[0].buffer, 28));
     const size_t sizes[] = {8192, 8192, 3616};
     size_t at = 0;
@@ -172,7 +172,9 @@ TEST_F(FirmwareDownload, CheckRefusals) {
         api_fw_compatibility report{};
         int result = api_check_firmware_compatibility(controller(0), file.c_str(), 0, &report);
         EXPECT_EQ(c.apiCode ? -1 : 0, result);
-        if (c.apiCode) EXPECT_EQ(c.apiCode, apiCode());
+        if (c.apiCode) {
+            EXPECT_EQ(c.apiCode, apiCode());
+        }
         EXPECT_EQ(c.apiCode ? 0 : 1, report.image_compatible);
     }
 }
