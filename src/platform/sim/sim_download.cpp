@@ -58,6 +58,7 @@ bool SimFirmware::takeImage(ByteView) {
     }
     std::string version(header.version, strnlen(header.version, sizeof header.version));
     return change([&](LabJson& fresh) {
+        if (lab::text(fresh, "firmware_pending", "") == version && fresh.contains("firmware_pending")) return false;
         fresh["firmware_pending"] = version;
         return true;
     });
