@@ -3,6 +3,7 @@
 // as it was, and the lab's download faults.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "library/api_firmware.h"
 #include "library/transport.h"
 #include "platform/sim/lab_firmware.h"
+#include "support/fake_platform.h"
 
 namespace {
 
@@ -105,6 +107,28 @@ TEST_F(FirmwareLab, ADownloadStoppedHalfwayIsForgotten) {
     // The next download starts afresh: its first piece is read as a header.
     ASSERT_EQ(0, api_download_firmware_image(controller(0), image.data(), 20000)) << message();
     EXPECT_EQ("NEW 1.0", labState()["controllers"][0].value("firmware_pending", ""));
+}
+
+// A file the system will not let the tool read.
+class UnreadableFiles : public FakePlatform {
+public:
+    uint32_t readFile(const std::string&, uint64_t, std::vector<uint8_t>& bytes, uint64_t& size) override {
+        bytes.clear();
+        size = 0;
+        return EACCES;
+    }
+};
+
+TEST_F(FirmwareLab, AnUnreadableImageGivesTheSystemsText) {
+    useController({{"family", 8}});
+    UnreadableFiles unreadable;
+    setPlatform(&unreadable);
+    api_fw_compatibility report{};
+    EXPECT_EQ(-1, api_check_firmware_compatibility(controller(0), "image.bin", 0, &report));
+    EXPECT_EQ("(0x0A:0x000D): Permission denied", message());
+    EXPECT_EQ(-1, api_download_firmware(controller(0), "image.bin"));
+    EXPECT_EQ("(0x0A:0x000D): Permission denied", message());
+    setPlatform(nullptr);
 }
 
 }  // namespace
