@@ -21,6 +21,7 @@ public:
     void showAlarms() override;
     void showAlarmsReverse() override;
     void showDiagnostics() override;
+    void removeScheduleSlot(int slot, const std::string& task) override;
 
 private:
     void printOldAlarm(const api_event_record& event);
@@ -28,6 +29,14 @@ private:
 
 class ControllerOsprey : public Controller {
 public:
+    void rebuildScheduleCommand(std::istringstream& words) override;
+    void verifyScheduleCommand(std::istringstream& words) override;
+    void selftestScheduleCommand(std::istringstream& words) override;
+    void showRebuildSchedule() override;
+    void showVerifySchedule() override;
+    void showSelftestSchedule() override;
+    void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
+    void removeScheduleSlot(int slot, const std::string& task) override;
     std::string getForceDriveCacheOn() override;
     std::string getAvMode() override;
     std::string getLbaReorder() override;
@@ -45,6 +54,7 @@ public:
     void showAlarms() override;
     void showAlarmsReverse() override;
     void showDiagnostics() override;
+    void updateFirmware(std::istringstream& words, bool firstController) override;
 
 protected:
     ControllerOsprey(std::string name, int number, uint64_t handle, Family family);

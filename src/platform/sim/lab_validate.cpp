@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/sim/lab_validate_statistics.h"
+#include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
@@ -369,6 +370,7 @@ void checkController(const LabJson& controller, const std::string& path) {
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
     checkSettings(controller, path);
+    lab::checkFirmwareFields(controller, path);
 }
 
 }  // namespace

@@ -21,3 +21,5 @@ int runMount(const VerbArgs& args);
 int runUnmount(const VerbArgs& args);
 int runPost(const VerbArgs& args);
 int runWorkload(const VerbArgs& args);
+int runImage(const VerbArgs& args);
+int runReset(const VerbArgs& args);

@@ -35,6 +35,9 @@ const Verb kVerbs[] = {
     {"unmount", 1, 1, runUnmount, "/cN/uM", "mark the unit's disk as having no volume in use"},
     {"post", 3, 64, runPost, "/cN CODE SEVERITY [PARAM [MESSAGE...]]", "queue an event of any code and severity"},
     {"workload", 5, 6, runWorkload, "/cN/uM|/cN/pM READS WRITES KB MS [DEPTH]", "set a steady workload (0 0: none)"},
+    {"image", 2, 7, runImage, "/cN FILE [WORDS]",
+     "write a firmware image (size=, level=, lowest=, version=, damage=)"},
+    {"reset", 1, 1, runReset, "/cN", "reset the controller: a downloaded firmware runs"},
     {"help", 0, 0, runHelp, "", "print this text"},
 };
 
