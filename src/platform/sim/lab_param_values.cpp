@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_statistics.h"
 #include "platform/sim/lab_units.h"
 
@@ -183,19 +184,9 @@ void unitSerial(const ParamContext& at, uint8_t* out, size_t size) {
 }
 
 // Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none;
-// durations in minutes. A slot the state does not hold is as the
-// controller ships it: slot N lets rebuilds and verifies run all of day N
-// (0 Sunday) from midnight, and slot 0 holds one self-test, Sunday at
-// midnight.
-uint64_t shippedSlotField(int slot, const char* field) {
-    constexpr uint64_t kDay = 1440, kNone = 0xFFFF;
-    if (std::strcmp(field, "selftest_start") == 0) return slot == 0 ? 0 : kNone;
-    if (std::strstr(field, "start")) return static_cast<uint64_t>(slot) * kDay;
-    return kDay;
-}
+// durations in minutes (see lab_schedule.h for where they live).
 uint64_t slotField(const ParamContext& at, const char* field) {
-    uint64_t shipped = shippedSlotField(at.number, field);
-    return at.object ? number(*at.object, field, shipped) : shipped;
+    return lab::slotField(at.controller, at.number, field);
 }
 void selftestSlot(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, slotField(at, "selftest_start"));
@@ -217,10 +208,7 @@ void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size) {
     settings["verify_schedule"] = v == 0 && basicVerify ? 2 : v;
 }
 LabJson& slotObject(ParamContextMut& at) {
-    LabJson& slots = at.controller["schedules"];
-    if (!slots.is_array()) slots = LabJson::array();
-    while (slots.size() <= static_cast<size_t>(at.number)) slots.push_back(LabJson::object());
-    return slots[at.number];
+    return slotForWrite(at.controller, at.number);
 }
 void setSelftestSlot(ParamContextMut& at, const uint8_t* value, size_t size) {
     slotObject(at)["selftest_start"] = getNumber(value, size) & 0xFFFF;

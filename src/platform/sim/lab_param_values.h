@@ -44,7 +44,6 @@ void unitCacheFlags(const ParamContext& at, uint8_t* out, size_t size);
 void setUnitCacheFlags(ParamContextMut& at, const uint8_t* value, size_t size);
 void controllerSerial(const ParamContext& at, uint8_t* out, size_t size);
 void unitSerial(const ParamContext& at, uint8_t* out, size_t size);
-uint64_t shippedSlotField(int slot, const char* field);
 uint64_t slotField(const ParamContext& at, const char* field);
 void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size);
 void selftestSlot(const ParamContext& at, uint8_t* out, size_t size);

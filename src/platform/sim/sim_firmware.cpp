@@ -64,9 +64,11 @@ J* objectOf(J& controller, lab::Scope scope, int number) {
     case lab::Scope::Port:
     case lab::Scope::PortStats: return lab::driveAt(controller, number);
     case lab::Scope::Unit: return lab::unitNumbered(controller, number);
-    case lab::Scope::Phy:
-    case lab::Scope::Slot: {
-        auto it = controller.find(scope == lab::Scope::Phy ? "phys" : "schedules");
+    // Schedule slots are read and written through lab_schedule.h, which
+    // knows where the state keeps them (older files: elsewhere).
+    case lab::Scope::Slot: return nullptr;
+    case lab::Scope::Phy: {
+        auto it = controller.find("phys");
         if (it == controller.end() || !it->is_array() || static_cast<size_t>(number) >= it->size()) return nullptr;
         return &(*it)[number];
     }
