@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sim/lab_events.h"
 #include "platform/sim/lab_schedule.h"
+#include "platform/sim/lab_tasks.h"
 
 namespace {
 
@@ -83,6 +85,28 @@ TEST(ScheduleWindows, WhichScheduleHoldsWhichTask) {
     oldest["family"] = 3;
     EXPECT_EQ(TaskSchedule::None, lab::governingSchedule(oldest, "rebuilding"));
     EXPECT_EQ(TaskSchedule::None, lab::governingSchedule(LabJson{{"family", 8}}, "verifying"));
+}
+
+// A rebuild at rate 1 (5000 s for these 1 TB members) with one window,
+// Thursday 2:00am for an hour: it has 72% when the window closes and no
+// more until the window a week later, in which it finishes 1400 s in.
+TEST(ScheduleWindows, RebuildMovesOnlyInsideItsWindow) {
+    LabJson c = controllerWith({{5880, 60}});
+    c["settings"]["rebuild_rate"] = 220;
+    c["drives"] = {{{"port", 0}}, {{"port", 1}}, {{"port", 2}}};
+    c["units"] = {{{"number", 0}, {"type", "raid5"}, {"drives", {0, 1, 2}}, {"status", "rebuilding"},
+                   {"percent", 0}, {"since", kThursday}}};
+    int64_t closes = kThursday + 3 * 3600;
+    lab::settleTasks(c, closes + 86400);
+    EXPECT_EQ(72, c["units"][0]["percent"]);
+    EXPECT_EQ(closes, c["units"][0]["since"]);
+    EXPECT_TRUE(lab::waitsForWindow(c, c["units"][0], closes));
+    EXPECT_FALSE(lab::waitsForWindow(c, c["units"][0], closes - 1));
+    lab::settleTasks(c, closes + kWeek);
+    EXPECT_FALSE(c["units"][0].contains("status"));
+    const LabJson& done = c["events"].back();
+    EXPECT_EQ(static_cast<int>(lab::kEventRebuildDone), done["code"]);
+    EXPECT_EQ(kThursday + kWeek + 2 * 3600 + 1400, done["time"]);
 }
 
 // Slots of a file written before they moved into the settings are read
