@@ -201,8 +201,7 @@ void verifySlot(const ParamContext& at, uint8_t* out, size_t size) {
 // controllers that offer it: Tenor B and later, above feature level 35.
 void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size) {
     uint64_t v = getNumber(value, size);
-    int family = static_cast<int>(number(at.controller, "family", 8));
-    bool basicVerify = family >= 6 && number(at.controller, "feature_level", 37) > 35;
+    bool basicVerify = offersBasicVerify(at.controller);
     LabJson& settings = at.controller["settings"];
     if (!settings.is_object()) settings = LabJson::object();
     settings["verify_schedule"] = v == 0 && basicVerify ? 2 : v;

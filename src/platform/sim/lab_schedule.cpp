@@ -165,6 +165,27 @@ int64_t momentAfter(const LabJson& controller, TaskSchedule schedule, int64_t fr
     return kMaxClock + 1;  // not reached: rest is at most perWeek
 }
 
+bool offersBasicVerify(const LabJson& controller) {
+    return family(controller) >= 6 && number(controller, "feature_level", 37) > 35;
+}
+
+bool basicVerifySelected(const LabJson& controller) {
+    auto settings = controller.find("settings");
+    bool two = settings != controller.end() && settings->is_object() && number(*settings, "verify_schedule", 0) == 2;
+    return two && offersBasicVerify(controller);
+}
+
+int64_t verifyBegins(const LabJson& controller, int64_t now) {
+    if (!basicVerifySelected(controller)) return now;
+    auto settings = controller.find("settings");
+    // Starts past the week (the field holds 16 bits) wrap into it.
+    int64_t start = static_cast<int64_t>(number(*settings, "basic_verify_start", 8640)) % kMinutesPerWeek * 60;
+    int64_t into = now - kFirstSunday - floorDiv(now - kFirstSunday, kSecondsPerWeek) * kSecondsPerWeek;
+    int64_t wait = start - into;
+    if (wait < 0) wait += kSecondsPerWeek;
+    return std::min(now + wait, kMaxClock);
+}
+
 bool windowOpen(const LabJson& controller, TaskSchedule schedule, int64_t now) {
     return runSeconds(controller, schedule, now, now + 1) == 1;
 }

@@ -46,6 +46,15 @@ int64_t runSeconds(const LabJson& controller, TaskSchedule schedule, int64_t fro
 // seconds from `from`; kMaxClock + 1 when that never happens (no window).
 int64_t momentAfter(const LabJson& controller, TaskSchedule schedule, int64_t from, int64_t seconds);
 
+// Whether the controller offers basic verify (Tenor B and later, above
+// feature level 35), and whether it is selected (`verify_schedule` 2).
+bool offersBasicVerify(const LabJson& controller);
+bool basicVerifySelected(const LabJson& controller);
+
+// When a verify started at `now` begins: under basic verify at the weekly
+// preferred start (`now` itself when that is the moment), else at once.
+int64_t verifyBegins(const LabJson& controller, int64_t now);
+
 // Whether `schedule` lets tasks run in the second starting at `now`.
 bool windowOpen(const LabJson& controller, TaskSchedule schedule, int64_t now);
 

@@ -114,6 +114,8 @@ bool settleTasks(LabJson& controller, int64_t now) {
 
 bool waitsForWindow(const LabJson& controller, const LabJson& unit, int64_t now) {
     if (!running(unit)) return false;
+    // A verify started under basic verify has not begun before its weekly start.
+    if (unit.at("since").get<int64_t>() > now) return true;
     return !windowOpen(controller, governingSchedule(controller, taskOf(unit)->status), now);
 }
 

@@ -101,12 +101,38 @@ TEST(ScheduleWindows, RebuildMovesOnlyInsideItsWindow) {
     EXPECT_EQ(72, c["units"][0]["percent"]);
     EXPECT_EQ(closes, c["units"][0]["since"]);
     EXPECT_TRUE(lab::waitsForWindow(c, c["units"][0], closes));
-    EXPECT_FALSE(lab::waitsForWindow(c, c["units"][0], closes - 1));
+    EXPECT_FALSE(lab::waitsForWindow(c, c["units"][0], closes + kWeek - 1800));  // the next window
     lab::settleTasks(c, closes + kWeek);
     EXPECT_FALSE(c["units"][0].contains("status"));
     const LabJson& done = c["events"].back();
     EXPECT_EQ(static_cast<int>(lab::kEventRebuildDone), done["code"]);
     EXPECT_EQ(kThursday + kWeek + 2 * 3600 + 1400, done["time"]);
+}
+
+// Under basic verify a verify begins at the weekly preferred start
+// (Saturday midnight unless set); otherwise, and where the controller has
+// no basic verify, at once.
+TEST(ScheduleWindows, WhenAVerifyBegins) {
+    auto with = [](int family, int verifySchedule, LabJson more = LabJson::object()) {
+        LabJson c = {{"family", family}, {"settings", {{"verify_schedule", verifySchedule}}}};
+        for (auto& [k, v] : more.items()) c["settings"][k] = v;
+        return c;
+    };
+    int64_t saturday = kThursday + 2 * 86400;
+    struct Case {
+        LabJson controller;
+        int64_t now, begins;
+    } cases[] = {
+        {with(8, 2), kThursday, saturday},
+        {with(8, 2), saturday, saturday},
+        {with(8, 2), saturday + 1, saturday + kWeek},
+        {with(8, 2, {{"basic_verify_start", 5880}}), kThursday, kThursday + 2 * 3600},
+        {with(8, 1), kThursday, kThursday},
+        {with(8, 0), kThursday, kThursday},
+        {with(4, 2), kThursday, kThursday},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.begins, lab::verifyBegins(c.controller, c.now)) << c.controller.dump() << " " << c.now;
 }
 
 // Slots of a file written before they moved into the settings are read
