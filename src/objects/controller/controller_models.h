@@ -43,6 +43,7 @@ public:
     void showForcePeerRead(std::istringstream& words) override;
     void showPciReset(std::istringstream& words) override;
     void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
+    void updateFirmware(std::istringstream& words, bool firstController) override;
 
 protected:
     ControllerOsprey(std::string name, int number, uint64_t handle, Family family);

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
@@ -373,6 +374,7 @@ void checkController(const LabJson& controller, const std::string& path) {
         fail(at(path, "schedules"), "the schedule slots are also in settings.schedules; keep only those");
     checkTable(controller, path, "schedules", kScheduleSlots, kSlotFields);
     if (settings) checkTable(*settings, at(path, "settings"), "schedules", kScheduleSlots, kSlotFields);
+    lab::checkFirmwareFields(controller, path);
 }
 
 }  // namespace
