@@ -94,17 +94,6 @@ int api_get_unit_identify(uint64_t unit, uint32_t* on) {
     return last_error::refuse(ApiError::NotSupported);
 }
 
-int api_get_port_identify(uint64_t port, uint32_t* on) {
-    if (on) *on = 0;
-    if (dispatchFamily(port, kTenorB) < 0) return -1;
-    return last_error::refuse(ApiError::NotSupported);
-}
-
-int api_identify_port(uint64_t port, uint32_t) {
-    if (dispatchFamily(port, kTenorB) < 0) return -1;
-    return last_error::refuse(ApiError::NotSupported);
-}
-
 // The enclosure and slot of a port (port parameters 30 and 31); a port in
 // no slot gives a slot id without an enclosure.
 int api_get_port_slot(uint64_t port, uint64_t* slot) {

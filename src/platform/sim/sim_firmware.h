@@ -79,6 +79,10 @@ private:
     bool scanPorts(ByteView data);
     bool importUnits(ByteView data);
     bool rescanDriver(ByteView data);
+    // Enclosure services (sim_enclosure_commands.cpp).
+    bool scsiPassThrough(ByteView data);
+    bool scsiWrite(ByteView data);
+    const LabJson* addressedEnclosure(int& index);
 
     // Runs a command that may change the configuration on the state read
     // under the lab's lock, so that every check it makes (a free unit
