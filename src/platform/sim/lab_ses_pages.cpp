@@ -27,7 +27,7 @@ bool hasIdentify(const LabJson& element) {
 }
 
 // Status words, one builder per element type.
-void enclosureWord(const LabJson&, const LabJson& enclosure, const LabJson&, Element& out) {
+void enclosureWord(const LabJson&, const LabJson& enclosure, const LabJson&, size_t, Element& out) {
     std::string status = field(enclosure, "status", "ok");
     if (status == "warning") {
         out[0] = kSesNonCritical;
@@ -40,8 +40,9 @@ void enclosureWord(const LabJson&, const LabJson& enclosure, const LabJson&, Ele
     }
 }
 
-void slotWord(const LabJson& controller, const LabJson&, const LabJson& slot, Element& out) {
+void slotWord(const LabJson& controller, const LabJson&, const LabJson& slot, size_t number, Element& out) {
     out[0] = slotHoldsDevice(controller, slot) ? kSesOk : kSesNotInstalled;
+    out[1] = static_cast<uint8_t>(number);  // the slot address
     if (identifyOn(slot)) out[2] |= kSesSlotIdentify;
 }
 
@@ -61,7 +62,7 @@ void supplyStatus(const std::string& status, Element& out) {
     }
 }
 
-void fanWord(const LabJson&, const LabJson&, const LabJson& fan, Element& out) {
+void fanWord(const LabJson&, const LabJson&, const LabJson& fan, size_t, Element& out) {
     supplyStatus(field(fan, "status", "ok"), out);
     unsigned speed = static_cast<unsigned>(number(fan, "rpm", 0) / 10) & 0x7FF;
     out[1] = static_cast<uint8_t>(speed >> 8);
@@ -70,7 +71,7 @@ void fanWord(const LabJson&, const LabJson&, const LabJson& fan, Element& out) {
     if (identifyOn(fan)) out[1] |= kSesIdentify;
 }
 
-void temperatureWord(const LabJson&, const LabJson&, const LabJson& sensor, Element& out) {
+void temperatureWord(const LabJson&, const LabJson&, const LabJson& sensor, size_t, Element& out) {
     std::string status = field(sensor, "status", "ok");
     out[0] = status == "critical" ? kSesCritical
              : status == "not-installed" ? kSesNotInstalled
@@ -89,7 +90,7 @@ void temperatureWord(const LabJson&, const LabJson&, const LabJson& sensor, Elem
     if (identifyOn(sensor)) out[1] |= kSesIdentify;
 }
 
-void powerSupplyWord(const LabJson&, const LabJson&, const LabJson& supply, Element& out) {
+void powerSupplyWord(const LabJson&, const LabJson&, const LabJson& supply, size_t, Element& out) {
     supplyStatus(field(supply, "status", "ok"), out);
     std::string voltage = field(supply, "voltage", "ok");
     if (voltage == "over-voltage") out[2] |= kSesOverVoltage;
@@ -98,7 +99,7 @@ void powerSupplyWord(const LabJson&, const LabJson&, const LabJson& supply, Elem
     if (identifyOn(supply)) out[1] |= kSesIdentify;
 }
 
-void alarmWord(const LabJson&, const LabJson&, const LabJson& alarm, Element& out) {
+void alarmWord(const LabJson&, const LabJson&, const LabJson& alarm, size_t, Element& out) {
     std::string status = field(alarm, "status", "ok");
     out[0] = status == "fail" ? kSesCritical : status == "not-installed" ? kSesNotInstalled : kSesOk;
     if (status == "fail") out[1] |= kSesFail;
@@ -142,7 +143,7 @@ void alarmControl(LabJson& alarm, const uint8_t* word) {
 struct ElementType {
     uint8_t type;
     const char* key;  // the array in the enclosure; null for the enclosure itself
-    void (*status)(const LabJson& controller, const LabJson& enclosure, const LabJson& element, Element& out);
+    void (*status)(const LabJson& controller, const LabJson& enclosure, const LabJson& element, size_t index, Element& out);
     void (*control)(LabJson& element, const uint8_t* word);
 };
 
@@ -204,16 +205,16 @@ std::vector<uint8_t> configuration(int controllerIndex, const LabJson& enclosure
 std::vector<uint8_t> status(const LabJson& controller, const LabJson& enclosure) {
     std::vector<uint8_t> page = {kSesEnclosureStatus, 0, 0, 0, 0, 0, 0, 0};
     std::string state = text(enclosure, "status", "ok");
-    // The page's summary bits: CRIT (bit 0) and NON-CRIT (bit 1).
-    if (state == "fail") page[1] |= 0x01;
-    if (state == "warning") page[1] |= 0x02;
+    // The page's summary bits: NON-CRIT (bit 2) and CRIT (bit 1).
+    if (state == "fail") page[1] |= 0x02;
+    if (state == "warning") page[1] |= 0x04;
     for (const ElementType& type : kTypes) {
         size_t count = countOf(enclosure, type);
         if (count == 0) continue;
         for (size_t b = 0; b < kSesElementSize; ++b) page.push_back(0);  // the overall element reports no status
         for (size_t i = 0; i < count; ++i) {
             Element word = {};
-            type.status(controller, enclosure, type.key ? enclosure[type.key][i] : enclosure, word);
+            type.status(controller, enclosure, type.key ? enclosure[type.key][i] : enclosure, i, word);
             for (uint8_t b : word) page.push_back(b);
         }
     }
