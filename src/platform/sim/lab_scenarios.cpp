@@ -171,6 +171,7 @@ LabJson familiesLab() {
     c7["model"] = "VX-7650-12";
     addDrives(c7, kSas600, {0, 1, 2}, 74000);
     addUnit(c7, 0, "raid0", {0, 1, 2});
+    c7["enclosures"] = LabJson::array({enclosure("ses", {0, 1, 2, 3})});
 
     LabJson c8 = controller(kFamily8);
     addDrives(c8, kSas300, {0, 1, 2}, 85000);
