@@ -1,7 +1,12 @@
-// A drive port's locate indicator: the identify indicator of the enclosure
-// slot the port is wired to.
+// Locate indicators of drive ports and units: the identify indicators of
+// the enclosure slots their drives sit in.
+#include <vector>
+
 #include "library/api.h"
 #include "library/api_config.h"
+#include "library/api_queries.h"
+#include "library/families.h"
+#include "library/controllers.h"
 #include "library/api_enclosures.h"
 #include "library/enclosure_services.h"
 #include "library/ids.h"
@@ -43,4 +48,47 @@ int api_identify_port(uint64_t port, uint32_t on) {
     uint64_t slot = 0;
     if (slotOfPort(port, slot) != 0) return -1;
     return api_set_slot_identify(slot, on);
+}
+
+namespace {
+
+// The slots of the unit's member drives that sit in one; API error 2 when
+// none does.
+int memberSlots(uint64_t unit, std::vector<uint64_t>& slots) {
+    if (dispatchFamily(unit, kTenorB) < 0) return -1;
+    api_id_list drives{};
+    if (api_get_unit_drive_list(unit, &drives) != 0) return -1;
+    for (uint32_t i = 0; i < drives.count && i < 128; ++i) {
+        if (ids::byteOf(drives.ids[i], 2) == 0xFF) continue;  // a member the unit has lost
+        uint64_t slot = 0;
+        last_error::Keep keep;  // a drive in no slot is no failure
+        if (slotOfPort(drives.ids[i], slot) == 0) slots.push_back(slot);
+    }
+    if (slots.empty()) return last_error::refuse(ApiError::NotSupported);
+    return 0;
+}
+
+}  // namespace
+
+// On while every member in a slot has its indicator on.
+int api_get_unit_identify(uint64_t unit, uint32_t* on) {
+    if (on) *on = 0;
+    std::vector<uint64_t> slots;
+    if (memberSlots(unit, slots) != 0) return -1;
+    uint32_t all = 1;
+    for (uint64_t slot : slots) {
+        uint32_t lit = 0;
+        if (api_get_slot_identify(slot, &lit) != 0) return -1;
+        if (lit != 1) all = 0;
+    }
+    if (on) *on = all;
+    return 0;
+}
+
+int api_identify_unit(uint64_t unit, uint32_t on) {
+    std::vector<uint64_t> slots;
+    if (memberSlots(unit, slots) != 0) return -1;
+    for (uint64_t slot : slots)
+        if (api_set_slot_identify(slot, on) != 0) return -1;
+    return 0;
 }
