@@ -208,9 +208,20 @@ void unitSerial(const ParamContext& at, uint8_t* out, size_t size) {
     std::memcpy(out, serial.data(), std::min(serial.size(), size));
 }
 
-// Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none.
+// Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none;
+// durations in minutes. A slot the state does not hold is as the
+// controller ships it: slot N lets rebuilds and verifies run all of day N
+// (0 Sunday) from midnight, and slot 0 holds one self-test, Sunday at
+// midnight.
+uint64_t shippedSlotField(int slot, const char* field) {
+    constexpr uint64_t kDay = 1440, kNone = 0xFFFF;
+    if (std::strcmp(field, "selftest_start") == 0) return slot == 0 ? 0 : kNone;
+    if (std::strstr(field, "start")) return static_cast<uint64_t>(slot) * kDay;
+    return kDay;
+}
 uint64_t slotField(const ParamContext& at, const char* field) {
-    return at.object ? number(*at.object, field, std::strstr(field, "start") ? 0xFFFF : 0) : 0xFFFF;
+    uint64_t shipped = shippedSlotField(at.number, field);
+    return at.object ? number(*at.object, field, shipped) : shipped;
 }
 void selftestSlot(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, slotField(at, "selftest_start"));
@@ -220,6 +231,16 @@ void rebuildSlot(const ParamContext& at, uint8_t* out, size_t size) {
 }
 void verifySlot(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, slotField(at, "verify_start") | slotField(at, "verify_duration") << 16);
+}
+// Switching the verify schedule off selects basic verify (2) on the
+// controllers that offer it: Tenor B and later, above feature level 35.
+void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size) {
+    uint64_t v = getNumber(value, size);
+    int family = static_cast<int>(number(at.controller, "family", 8));
+    bool basicVerify = family >= 6 && number(at.controller, "feature_level", 37) > 35;
+    LabJson& settings = at.controller["settings"];
+    if (!settings.is_object()) settings = LabJson::object();
+    settings["verify_schedule"] = v == 0 && basicVerify ? 2 : v;
 }
 LabJson& slotObject(ParamContextMut& at) {
     LabJson& slots = at.controller["schedules"];

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_validate_enclosures.h"
 #include "platform/sim/lab_model.h"
@@ -366,6 +367,7 @@ void checkController(const LabJson& controller, const std::string& path) {
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
     checkSettings(controller, path);
+    lab::checkFirmwareFields(controller, path);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ void SimDriver::reset() {
     store_.reset();
     handles_.clear();
     locked_.clear();
+    downloads_.clear();
     lastProblem_.clear();
 }
 

@@ -120,6 +120,7 @@ const SimFirmware::Command SimFirmware::kCommands[] = {
     {kOpSetParameter, true, true, true, &SimFirmware::setParameter},
     {0x14, true, true, true, &SimFirmware::createUnit},
     {0x15, true, true, true, &SimFirmware::deleteUnit},
+    {0x16, true, true, false, &SimFirmware::download},
     {0x17, true, true, true, &SimFirmware::taskControl},
     {0x18, false, true, true, &SimFirmware::mediaScan},
     {kOpErrorLogOld, false, true, false, &SimFirmware::errorLog},

@@ -105,6 +105,9 @@ std::string labSummary(const std::string& path, const LabJson& state) {
             for (const auto& unit : *units) text += unitLine(unit);
         if (auto exported = c.find("exported"); exported != c.end())
             for (const auto& unit : *exported) text += exportedLine(unit);
+        // A downloaded firmware waiting for the controller's next reset.
+        if (auto pending = c.find("firmware_pending"); pending != c.end() && pending->is_string())
+            text += "  firmware " + pending->get<std::string>() + " pending until reset\n";
         if (auto events = c.find("events"); events != c.end() && !events->empty()) text += eventsLine(*events);
     }
     return text;
