@@ -10,6 +10,7 @@
 
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
+#include "platform/sim/lab_validate_enclosures.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
 
@@ -364,6 +365,7 @@ void checkController(const LabJson& controller, const std::string& path) {
     checkEvents(controller, path);
     checkExported(controller, path, ports);
     checkTable(controller, path, "phys", kMaxPorts, kPhyFields);
+    checkEnclosures(controller, path, f, ports);
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
     checkSettings(controller, path, "schedules");

@@ -7,6 +7,7 @@
 
 #include "platform/ata_command.h"
 #include "platform/driver_interface.h"
+#include "platform/scsi_command.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_params.h"
 #include "platform/sim/lab_smart.h"
@@ -115,6 +116,7 @@ const SimFirmware::Command SimFirmware::kCommands[] = {
     {0x0A, true, true, true, &SimFirmware::removeDrive},
     {0x0E, true, true, false, &SimFirmware::flushUnit},
     {0x0F, true, false, true, &SimFirmware::reconfigureUnit},
+    {kOpScsiPassThrough, true, false, false, &SimFirmware::scsiPassThrough},
     {kOpAtaPassThrough, true, true, false, &SimFirmware::ataPassThrough},
     {kOpGetParameter, true, true, false, &SimFirmware::getParameter},
     {kOpSetParameter, true, true, true, &SimFirmware::setParameter},
