@@ -39,6 +39,8 @@ public:
     Port* findPort(const std::string& name) const;
     Phy* findPhy(const std::string& name) const;
     Enclosure* findEnclosure(const std::string& name) const;
+    // The enclosures below the controller (newest generation), by name.
+    const std::map<std::string, std::unique_ptr<Enclosure>>& enclosures() const { return enclosures_; }
     BBU* bbu() const { return bbu_.get(); }
     const std::map<std::string, std::unique_ptr<LogicalDisk>>& units() const { return units_; }
     const std::map<std::string, std::unique_ptr<Port>>& ports() const { return ports_; }
@@ -161,6 +163,8 @@ protected:
     // Loads the controller's units, ports, phys and enclosures from the
     // library; the model classes call it while they are built.
     void load();
+    // The newest generation's enclosures (/cN/eM).
+    void loadEnclosures();
 
     // --- Command entry handlers (controller_rescan.cpp, controller_set.cpp,
     // controller_mediascan.cpp, controller_task_rate.cpp).

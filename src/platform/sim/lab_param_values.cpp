@@ -7,7 +7,9 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/sim/lab_enclosures.h"
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_statistics.h"
 #include "platform/sim/lab_units.h"
 
@@ -99,8 +101,33 @@ void inUseFlags(const ParamContext& at, uint8_t* out, size_t size) {
 }
 
 // 1 SATA, 3 SAS.
+// A drive wired to an enclosure slot is attached through the enclosure
+// (bit 2 of the interface code).
 void interfaceCode(const ParamContext& at, uint8_t* out, size_t size) {
-    putNumber(out, size, text(*at.object, "interface", "sata") == "sas" ? 3 : 1);
+    int enclosure = 0, slot = 0;
+    bool inSlot = slotOfPort(at.controller, at.number, enclosure, slot);
+    putNumber(out, size, (text(*at.object, "interface", "sata") == "sas" ? 3 : 1) | (inSlot ? 4 : 0));
+}
+
+// The enclosure and slot of a port, from the enclosures' slots.
+void portEnclosure(const ParamContext& at, uint8_t* out, size_t size) {
+    int enclosure = 0, slot = 0;
+    putNumber(out, size, slotOfPort(at.controller, at.number, enclosure, slot) ? enclosure : 0xFF);
+}
+void portSlot(const ParamContext& at, uint8_t* out, size_t size) {
+    int enclosure = 0, slot = 0;
+    putNumber(out, size, slotOfPort(at.controller, at.number, enclosure, slot) ? slot : 0xFF);
+}
+
+void enclosureTypeOf(const ParamContext& at, uint8_t* out, size_t size) {
+    auto settings = at.controller.find("settings");
+    uint64_t own = settings != at.controller.end() && settings->is_object() ? number(*settings, "enclosure_type", 0) : 0;
+    putNumber(out, size, enclosureType(at.controller, own));
+}
+
+void probingModesOf(const ParamContext& at, uint8_t* out, size_t size) {
+    std::vector<uint8_t> modes = probingModes(at.controller);
+    std::memcpy(out, modes.data(), std::min(size, modes.size()));
 }
 
 void drivePorts(const ParamContext& at, uint8_t* out, size_t size) {
@@ -189,19 +216,9 @@ void unitSerial(const ParamContext& at, uint8_t* out, size_t size) {
 }
 
 // Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none;
-// durations in minutes. A slot the state does not hold is as the
-// controller ships it: slot N lets rebuilds and verifies run all of day N
-// (0 Sunday) from midnight, and slot 0 holds one self-test, Sunday at
-// midnight.
-uint64_t shippedSlotField(int slot, const char* field) {
-    constexpr uint64_t kDay = 1440, kNone = 0xFFFF;
-    if (std::strcmp(field, "selftest_start") == 0) return slot == 0 ? 0 : kNone;
-    if (std::strstr(field, "start")) return static_cast<uint64_t>(slot) * kDay;
-    return kDay;
-}
+// durations in minutes (see lab_schedule.h for where they live).
 uint64_t slotField(const ParamContext& at, const char* field) {
-    uint64_t shipped = shippedSlotField(at.number, field);
-    return at.object ? number(*at.object, field, shipped) : shipped;
+    return lab::slotField(at.controller, at.number, field);
 }
 void selftestSlot(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, slotField(at, "selftest_start"));
@@ -216,17 +233,13 @@ void verifySlot(const ParamContext& at, uint8_t* out, size_t size) {
 // controllers that offer it: Tenor B and later, above feature level 35.
 void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size) {
     uint64_t v = getNumber(value, size);
-    int family = static_cast<int>(number(at.controller, "family", 8));
-    bool basicVerify = family >= 6 && number(at.controller, "feature_level", 37) > 35;
+    bool basicVerify = offersBasicVerify(at.controller);
     LabJson& settings = at.controller["settings"];
     if (!settings.is_object()) settings = LabJson::object();
     settings["verify_schedule"] = v == 0 && basicVerify ? 2 : v;
 }
 LabJson& slotObject(ParamContextMut& at) {
-    LabJson& slots = at.controller["schedules"];
-    if (!slots.is_array()) slots = LabJson::array();
-    while (slots.size() <= static_cast<size_t>(at.number)) slots.push_back(LabJson::object());
-    return slots[at.number];
+    return slotForWrite(at.controller, at.number);
 }
 void setSelftestSlot(ParamContextMut& at, const uint8_t* value, size_t size) {
     slotObject(at)["selftest_start"] = getNumber(value, size) & 0xFFFF;

@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "platform/posix/posix_host.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_text.h"
 
 namespace {
@@ -91,6 +92,15 @@ void removeStaleTemporaries(const std::string& target) {
 
 bool laterThan(const timespec& a, const timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// What a lab file written before a field moved keeps in the older place
+// goes to the current one whenever the lab is written: the schedule slots
+// a controller kept itself move into its settings.
+void adoptOlderPlaces(LabJson& state) {
+    auto controllers = state.find("controllers");
+    if (controllers == state.end() || !controllers->is_array()) return;
+    for (LabJson& controller : *controllers) lab::adoptOlderSchedules(controller);
 }
 
 }  // namespace
@@ -225,6 +235,7 @@ bool LabStore::modify(const std::function<bool(LabJson&)>& change) {
     refresh(true);
     LabJson changed = state_;
     if (!change(changed)) return false;
+    adoptOlderPlaces(changed);
     std::string problem = validateLab(changed);
     if (!problem.empty()) throw fileError("change refused: " + problem);
     write(changed);
@@ -238,6 +249,7 @@ void LabStore::replace(const LabJson& state) {
     // The current file is not read: replacing is also how a damaged lab is
     // put right.
     LabJson copy = state;
+    adoptOlderPlaces(copy);
     LabLock lock(path_);
     write(copy);
     state_ = std::move(copy);

@@ -7,6 +7,7 @@
 
 #include "platform/ata_command.h"
 #include "platform/driver_interface.h"
+#include "platform/scsi_command.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_params.h"
 #include "platform/sim/lab_smart.h"
@@ -64,9 +65,11 @@ J* objectOf(J& controller, lab::Scope scope, int number) {
     case lab::Scope::Port:
     case lab::Scope::PortStats: return lab::driveAt(controller, number);
     case lab::Scope::Unit: return lab::unitNumbered(controller, number);
-    case lab::Scope::Phy:
-    case lab::Scope::Slot: {
-        auto it = controller.find(scope == lab::Scope::Phy ? "phys" : "schedules");
+    // Schedule slots are read and written through lab_schedule.h, which
+    // knows where the state keeps them (older files: elsewhere).
+    case lab::Scope::Slot: return nullptr;
+    case lab::Scope::Phy: {
+        auto it = controller.find("phys");
         if (it == controller.end() || !it->is_array() || static_cast<size_t>(number) >= it->size()) return nullptr;
         return &(*it)[number];
     }
@@ -113,6 +116,7 @@ const SimFirmware::Command SimFirmware::kCommands[] = {
     {0x0A, true, true, true, &SimFirmware::removeDrive},
     {0x0E, true, true, false, &SimFirmware::flushUnit},
     {0x0F, true, false, true, &SimFirmware::reconfigureUnit},
+    {kOpScsiPassThrough, true, false, false, &SimFirmware::scsiPassThrough},
     {kOpAtaPassThrough, true, true, false, &SimFirmware::ataPassThrough},
     {kOpGetParameter, true, true, false, &SimFirmware::getParameter},
     {kOpSetParameter, true, true, true, &SimFirmware::setParameter},

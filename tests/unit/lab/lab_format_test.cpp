@@ -68,6 +68,9 @@ TEST(LabFormat, SoundDocuments) {
         units(R"({"number": 0, "type": "raid10", "drives": [0,1,2,3], "stripe_kb": 8, "status": "verifying",
                   "percent": 100, "paused": true, "initialized": false, "write_cache": false})"),
         units(R"({"number": 1, "type": "disk", "drives": [7]}, {"number": 0, "type": "raid6", "drives": [0,1,2,3,4]})"),
+        controller(R"("family": 8, "settings": {"rebuild_schedule": 1,
+                      "schedules": [{"rebuild_start": 5880, "rebuild_duration": 60}, {}]})"),
+        controller(R"("family": 8, "schedules": [{"verify_start": 65535, "verify_duration": 0}])"),
     };
     for (const auto& document : sound) EXPECT_EQ("", validateLab(LabJson::parse(document))) << document;
 }
@@ -195,10 +198,40 @@ TEST(LabFormat, FirstProblemWithItsPath) {
         {controller(R"("family": 8, "phys": [{}, 3])"), "controllers[0].phys[1]: must be an object"},
         {controller(R"("family": 8, "phys": [{"link_limit": 256}])"),
          "controllers[0].phys[0].link_limit: must be an integer from 0 to 255"},
-        {controller(R"("family": 8, "schedules": [{}, {}, {}, {}, {}, {}, {}, {}])"),
-         "controllers[0].schedules: at most 7 entries"},
+        {controller(R"("family": 8, "settings": {"schedules": [{}, {}, {}, {}, {}, {}, {}, {}]})"),
+         "controllers[0].settings.schedules: at most 7 entries"},
+        {controller(R"("family": 8, "settings": {"schedules": [{"rebuild_duration": 65536}]})"),
+         "controllers[0].settings.schedules[0].rebuild_duration: must be an integer from 0 to 65535"},
+        {controller(R"("family": 8, "settings": {"schedules": {"rebuild_start": 0}})"),
+         "controllers[0].settings.schedules: must be an array"},
+        // Older files kept the slots in the controller itself: still checked, never both.
         {controller(R"("family": 8, "schedules": [{"verify_start": 65536}])"),
          "controllers[0].schedules[0].verify_start: must be an integer from 0 to 65535"},
+        {controller(R"("family": 8, "schedules": [{}], "settings": {"schedules": [{}]})"),
+         "controllers[0].schedules: the schedule slots are also in settings.schedules; keep only those"},
+        {controller(R"("family": 4, "enclosures": [{}])"),
+         "controllers[0].enclosures: families 6, 7 and 8 only have enclosure services"},
+        {controller(R"("family": 8, "enclosures": [{"index": 1}, {}, {}])"),
+         "controllers[0].enclosures[1].index: index 1 is already taken"},
+        {controller(R"("family": 8, "enclosures": [{}, {"protocol": "saf-te"}])"),
+         "controllers[0].enclosures[1].protocol: must be \"ses\" like the controller's other enclosures"},
+        {controller(R"("family": 8, "enclosures": [{"vendor": "LONGVENDOR"}])"),
+         "controllers[0].enclosures[0].vendor: at most 8 characters"},
+        {controller(R"("family": 8, "ports": 4, "enclosures": [{"slots": [{"port": 4}]}])"),
+         "controllers[0].enclosures[0].slots[0].port: must be an integer from 0 to 3"},
+        {controller(R"("family": 8, "enclosures": [{"slots": [{"port": 1}]}, {"slots": [{"port": 1}]}])"),
+         "controllers[0].enclosures[1].slots[0].port: port 1 is already wired to a slot"},
+        {controller(R"("family": 8, "enclosures": [{"temp_sensors": [{"temperature": -20}]}])"),
+         "controllers[0].enclosures[0].temp_sensors[0].temperature: must be an integer from -19 to 235"},
+        {controller(R"("family": 6, "enclosures": [{"protocol": "saf-te", "temp_sensors": [{"temperature": 246}]}])"),
+         "controllers[0].enclosures[0].temp_sensors[0].temperature: must be an integer from -10 to 245"},
+        {controller(R"("family": 8, "enclosures": [{"fans": [{"identify": "blink"}]}])"),
+         "controllers[0].enclosures[0].fans[0].identify: must be one of on, off, n/a"},
+        {controller(R"("family": 8, "enclosures": [{"temp_sensors": [{"limits": ["too-hot"]}]}])"),
+         "controllers[0].enclosures[0].temp_sensors[0].limits[0]: must be one of over-failure, over-warning, "
+         "under-failure, under-warning"},
+        {controller(R"("family": 8, "enclosures": [{"alarms": [{"tones": [16]}]}])"),
+         "controllers[0].enclosures[0].alarms[0].tones[0]: must be an integer from 1 to 15"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.problem, validateLab(LabJson::parse(c.document))) << c.document;
 }

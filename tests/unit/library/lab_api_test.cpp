@@ -248,6 +248,26 @@ TEST_F(LabApi, ScheduleSlots) {
     EXPECT_EQ(4, schedule.slots[1].rebuild_duration);
     EXPECT_EQ(60, schedule.slots[6].selftest_start);
     EXPECT_EQ(-1, api_set_verify_task(controller(0), 7, 0, 1));
+    // The slots live in the controller's settings.
+    LabJson state = labState()["controllers"][0];
+    EXPECT_EQ(1500, state["settings"]["schedules"][1]["rebuild_start"]);
+    EXPECT_FALSE(state.contains("schedules"));
+}
+
+// A lab file written before the slots moved into the settings keeps them in
+// the controller itself: they are read there, and any write moves them.
+TEST_F(LabApi, ScheduleSlotsInTheOlderPlace) {
+    useLab(oneController({{"schedules", {{{"rebuild_start", 5880}, {"rebuild_duration", 60}}}}}), 1);
+    api_task_schedule schedule{};
+    ASSERT_EQ(0, api_get_task_schedule(controller(0), &schedule)) << message();
+    EXPECT_EQ(5880, schedule.slots[0].rebuild_start);
+    EXPECT_EQ(60, schedule.slots[0].rebuild_duration);
+    EXPECT_EQ(1440, schedule.slots[1].rebuild_start);  // as shipped
+    ASSERT_EQ(0, api_enable_rebuild_schedule(controller(0))) << message();
+    LabJson state = labState()["controllers"][0];
+    EXPECT_FALSE(state.contains("schedules"));
+    EXPECT_EQ((LabJson{{{"rebuild_start", 5880}, {"rebuild_duration", 60}}}), state["settings"]["schedules"]);
+    EXPECT_EQ(1, state["settings"]["rebuild_schedule"]);
 }
 
 // A new controller has the schedule it ships with: every slot lets rebuilds
