@@ -47,8 +47,7 @@ void ControllerMgr::discoverTenorEnclosures(const api_controller_list& list) {
             Controller& controller = findController("c" + std::to_string(controllerIndex));
             std::string name = "e" + std::to_string(running + static_cast<int>(p));
             tenorEnclosures_[name] = std::make_unique<EnclosureTenorC>(
-                name, running + static_cast<int>(p), controllerIndex, controller.family(),
-                static_cast<int>(controllers_.size()), enclosures.ids[p]);
+                name, running + static_cast<int>(p), controllerIndex, controller.family(), enclosures.ids[p]);
             if (!tenorEnclosures_[name]) throwCode(CliError::ObjectNotCreated);
         }
         running += static_cast<int>(enclosures.count);

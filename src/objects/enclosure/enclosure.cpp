@@ -180,8 +180,8 @@ EnclosureSoprano::EnclosureSoprano(const Controller& controller, std::string nam
     : Enclosure(std::move(name), number, id, controller.number(), controller.family()) {}
 
 EnclosureTenorC::EnclosureTenorC(std::string name, int number, int controllerIndex, Family controllerModel,
-                                 int controllerCount, uint64_t id)
-    : Enclosure(std::move(name), number, id, controllerIndex, controllerModel), controllerCount_(controllerCount) {}
+                                 uint64_t id)
+    : Enclosure(std::move(name), number, id, controllerIndex, controllerModel) {}
 
 void EnclosureTenorC::printSummaryRow(bool first) {
     std::ostream& out = console().out();

@@ -95,11 +95,7 @@ public:
 // across those controllers.
 class EnclosureTenorC : public Enclosure {
 public:
-    EnclosureTenorC(std::string name, int number, int controllerIndex, Family controllerModel, int controllerCount,
-                    uint64_t id);
+    EnclosureTenorC(std::string name, int number, int controllerIndex, Family controllerModel, uint64_t id);
     void printSummaryRow(bool first) override;
     std::string listingName() const override { return name_; }
-
-private:
-    int controllerCount_;
 };
