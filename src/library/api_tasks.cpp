@@ -15,8 +15,9 @@ struct OldRate {
 // The oldest series keeps one rate for rebuilds and verifies, as a pair.
 const OldRate kOldRates[5] = {{3, 15}, {8, 17}, {16, 25}, {25, 35}, {40, 40}};
 
+// Slot 0..6 of the schedule; the id is formed in 16 bits.
 uint16_t slotTable(uint32_t slot) {
-    return static_cast<uint16_t>(0x0410 + slot);
+    return static_cast<uint16_t>(0x8410 + slot);
 }
 
 // The mode that goes with a stored rate value: the faster rates (stored

@@ -54,6 +54,13 @@ public:
     // system has none.
     virtual std::string systemErrorText(uint32_t code) = 0;
 
+    // Reads the start of the file `path`: its size in bytes as the file
+    // system tells it, and its first `most` bytes (fewer when the file is
+    // shorter) into `bytes`. 0, or an operating-system error code (a folder
+    // is refused as such). The default reads through the C++ library.
+    virtual uint32_t readFile(const std::string& path, uint64_t most, std::vector<uint8_t>& bytes,
+                              uint64_t& size);
+
     // --- The controller devices. Results are 0 or an operating-system error
     // code, whose text systemErrorText gives.
 

@@ -120,7 +120,7 @@ int Controller::command(std::istringstream& words) {
         {"set", [](Controller& c, std::istringstream& w) { c.setCommand(w); }},
         // Words of other objects' commands that a controller does not take.
         {"get", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
-        {"del", [](Controller&, std::istringstream&) { throwCode(CliError::BadControllerOperation); }},
+        {"del", [](Controller& c, std::istringstream& w) { c.delCommand(w); }},
     };
     if (Console::isHelpWord(action)) {
         console().help().helpController("all");

@@ -108,6 +108,9 @@ public:
     virtual void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax);
     // One schedule slot of "add rebuild=...", "verify=..." or "selftest=...".
     virtual void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd);
+    // Empties slot `slot` (1 to 7) of the schedule of `task` ("rebuild",
+    // "verify" or "selftest").
+    virtual void removeScheduleSlot(int slot, const std::string& task);
     // Lower-cases `text` in place; its length.
     int toLowerCase(std::string& text) const;
     virtual void showDiagnostics();
@@ -172,6 +175,25 @@ protected:
     void setVerifyPolicy(std::istringstream& words, const std::string& value);
     // The add command: schedule slots, or a new unit (controller_add.cpp).
     void addCommand(std::istringstream& words);
+    // The del command: schedule slots (controller_schedule_slots.cpp).
+    void delCommand(std::istringstream& words);
+
+    // --- Schedules (controller_schedule_*.cpp).
+    // `set selftest=enable|disable [task=udma|smart]`.
+    void setSelftestPolicy(std::istringstream& words, const std::string& value);
+    // Switch the rebuild or verify schedule on or off.
+    void switchRebuildSchedule(bool on);
+    void switchVerifySchedule(bool on);
+    // `set verify=basic [pref=DAY:HOUR]`.
+    void setBasicVerify(std::istringstream& words);
+    // Switches the self-test kinds of `mask` (1 UDMA, 2 SMART) on or off
+    // after the caller's announcement.
+    void switchSelftests(bool on, uint32_t mask);
+    // Puts a slot of `task` at `day` (0 Sunday) and `hour`, running `hours`
+    // (rebuild and verify), into the first free slot.
+    void addSlot(const std::string& task, int day, int hour, int hours);
+    // The words of the older sched forms after the controller name.
+    void scheduleCommand(const std::string& task, std::istringstream& words);
 
     // The show command and one attribute of it; with `allMode` the word
     // "all" prints every attribute of the family's `show all`.

@@ -16,10 +16,19 @@ public:
     std::string getVerifyRateText() override { return "-"; }
     void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
     void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
+    void removeScheduleSlot(int slot, const std::string& task) override;
 };
 
 class ControllerOsprey : public Controller {
 public:
+    void rebuildScheduleCommand(std::istringstream& words) override;
+    void verifyScheduleCommand(std::istringstream& words) override;
+    void selftestScheduleCommand(std::istringstream& words) override;
+    void showRebuildSchedule() override;
+    void showVerifySchedule() override;
+    void showSelftestSchedule() override;
+    void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
+    void removeScheduleSlot(int slot, const std::string& task) override;
     std::string getForceDriveCacheOn() override;
     std::string getAvMode() override;
     std::string getLbaReorder() override;
@@ -34,6 +43,7 @@ public:
     void showForcePeerRead(std::istringstream& words) override;
     void showPciReset(std::istringstream& words) override;
     void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
+    void updateFirmware(std::istringstream& words, bool firstController) override;
 
 protected:
     ControllerOsprey(std::string name, int number, uint64_t handle, Family family);

@@ -1,7 +1,7 @@
 // The controller's set command: the setting word picks its handler by the
 // first keyword of the table that it contains, so the order of the table
 // matters ("autorebuild=" before "rebuild=", "capturemode" before
-// "capture").
+// "capture"); and the rebuild, verify and self-test policies.
 #include <string>
 
 #include "errors/vx_exception.h"
@@ -9,60 +9,9 @@
 #include "console/console.h"
 #include "help/help.h"
 
+#include "objects/controller/controller_settings.h"
+
 namespace {
-
-enum class Setting {
-    Refused,  // a setting this controller does not offer
-    RebuildPolicy,
-    RebuildMode,
-    RebuildRate,
-    VerifyPolicy,
-    VerifyMode,
-    VerifyRate,
-};
-
-struct Keyword {
-    const char* text;
-    Setting setting;
-};
-
-const Keyword kKeywords[] = {
-    {"exportjbod", Setting::Refused},
-    {"ondegrade", Setting::Refused},
-    {"spinup", Setting::Refused},
-    {"stagger", Setting::Refused},
-    {"carvesize", Setting::Refused},
-    {"autocarve", Setting::Refused},
-    {"autorebuild=", Setting::Refused},
-    {"rebuild=", Setting::RebuildPolicy},
-    {"rebuildmode", Setting::RebuildMode},
-    {"rebuildrate", Setting::RebuildRate},
-    {"verify=", Setting::VerifyPolicy},
-    {"verifymode", Setting::VerifyMode},
-    {"verifyrate", Setting::VerifyRate},
-    {"selftest=", Setting::Refused},
-    {"ignorefuawrite=", Setting::Refused},
-    {"forcedrivecacheon=", Setting::Refused},
-    {"avmode", Setting::Refused},
-    {"autodetect", Setting::Refused},
-    {"lbareorder", Setting::Refused},
-    {"capturemode", Setting::Refused},
-    {"capture", Setting::Refused},
-    {"pmstat", Setting::Refused},
-    {"dpmstat", Setting::Refused},
-    {"drvcoercionfactor", Setting::Refused},
-    {"dcf", Setting::Refused},
-    {"modepgctl", Setting::Refused},
-    {"autoexport", Setting::Refused},
-    {"forcehalttimer", Setting::Refused},
-    {"forcepeerread", Setting::Refused},
-    {"pcireset", Setting::Refused},
-};
-
-std::string valueOf(const std::string& setting) {
-    size_t eq = setting.find('=');
-    return eq == std::string::npos ? setting : setting.substr(eq + 1);
-}
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -80,20 +29,64 @@ bool isRateValue(const std::string& value, std::istringstream& words) {
 }  // namespace
 
 void Controller::setCommand(std::istringstream& words) {
+    using settings::valueOf;
+    struct Keyword {
+        const char* text;
+        settings::Handler handler;
+    };
+    // Searched in this order; the first keyword the setting word contains
+    // wins. Event capture, the performance monitor and the drive coercion
+    // factor keep the refusal until their handlers take these rows over.
+    static const Keyword kKeywords[] = {
+        {"exportjbod", settings::exportJbod},
+        {"ondegrade", settings::cacheOnDegrade},
+        {"spinup", settings::spinup},
+        {"stagger", settings::stagger},
+        {"carvesize", settings::carveSize},
+        {"autocarve", settings::autoCarve},
+        {"autorebuild=", settings::autoRebuild},
+        {"rebuild=", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setRebuildPolicy(w, valueOf(s));
+         }},
+        {"rebuildmode", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setRebuildTaskMode(w, s, false);
+         }},
+        {"rebuildrate", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setRebuildTaskMode(w, s, true);
+         }},
+        {"verify=", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setVerifyPolicy(w, valueOf(s));
+         }},
+        {"verifymode", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setVerifyTaskMode(w, s, false);
+         }},
+        {"verifyrate", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setVerifyTaskMode(w, s, true);
+         }},
+        {"selftest=", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setSelftestPolicy(w, valueOf(s));
+         }},
+        {"ignorefuawrite=", settings::ignoreFuaWrite},
+        {"forcedrivecacheon=", settings::forceDriveCacheOn},
+        {"avmode", settings::avMode},
+        {"autodetect", settings::autoDetect},
+        {"lbareorder", settings::lbaReorder},
+        {"capturemode", settings::refused},        // event capture mode
+        {"capture", settings::refused},            // event capture
+        {"pmstat", settings::refused},             // performance monitor (also catches dpmstat)
+        {"dpmstat", settings::refused},            // performance monitor
+        {"drvcoercionfactor", settings::refused},  // drive coercion factor
+        {"dcf", settings::refused},                // drive coercion factor
+        {"modepgctl", settings::modePageControl},
+        {"autoexport", settings::autoExport},
+        {"forcehalttimer", settings::forceHaltTimer},
+        {"forcepeerread", settings::forcePeerRead},
+        {"pcireset", settings::pciReset},
+    };
     std::string setting;
     if (!(words >> setting)) throwCode(CliError::ControllerCommandSyntax);
-    for (const Keyword& k : kKeywords) {
-        if (setting.find(k.text) == std::string::npos) continue;
-        switch (k.setting) {
-        case Setting::RebuildPolicy: return setRebuildPolicy(words, valueOf(setting));
-        case Setting::VerifyPolicy: return setVerifyPolicy(words, valueOf(setting));
-        case Setting::RebuildMode: return setRebuildTaskMode(words, setting, false);
-        case Setting::RebuildRate: return setRebuildTaskMode(words, setting, true);
-        case Setting::VerifyMode: return setVerifyTaskMode(words, setting, false);
-        case Setting::VerifyRate: return setVerifyTaskMode(words, setting, true);
-        case Setting::Refused: throwCode(CliError::BadControllerOperation);
-        }
-    }
+    for (const Keyword& k : kKeywords)
+        if (setting.find(k.text) != std::string::npos) return k.handler(*this, words, setting);
     if (Console::isHelpWord(setting)) {
         console().help().helpController("set");
         return;
@@ -104,18 +97,23 @@ void Controller::setCommand(std::istringstream& words) {
 void Controller::setRebuildPolicy(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(true, value);
-    // Switching the rebuild schedule on or off is not offered yet.
-    if (value == "enable" || value == "disable") throwCode(CliError::BadControllerOperation);
+    if (value == "enable" || value == "disable") {
+        // A rebuild switch takes no further words.
+        if (Console::wordsLeft(words)) throwCode(CliError::BadSetRebuild);
+        return switchRebuildSchedule(value == "enable");
+    }
     throwCode(CliError::BadSetRebuild);
 }
 
 void Controller::setVerifyPolicy(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(false, value);
-    bool schedule = value == "enable" || value == "disable";
     bool kind = value == "basic" || value == "advanced";
     if (kind && !extendedFeatures_) throwCode(CliError::NoVerifyMode);
-    // Switching the verify schedule and its kind is not offered yet.
-    if (schedule || kind) throwCode(CliError::BadControllerOperation);
+    if (value == "basic") return setBasicVerify(words);
+    if (value == "enable" || value == "disable" || value == "advanced") {
+        if (Console::wordsLeft(words)) throwCode(CliError::BadSetVerify);
+        return switchVerifySchedule(value != "disable");
+    }
     throwCode(CliError::BadSetVerify);
 }

@@ -8,6 +8,7 @@
 #include "library/api.h"
 #include "library/logged.h"
 #include "objects/controller/controller.h"
+#include "objects/controller/controller_settings.h"
 #include "console/console.h"
 
 namespace {
@@ -45,12 +46,6 @@ bool allDigits(const std::string& text) {
 bool supportsTaskModes(uint64_t controller) {
     int above = 0;
     return api_fw_level_above_36(controller, &above) == 0 && above == 1;
-}
-
-// The text after the first "=", or the whole word without one.
-std::string valueOf(const std::string& setting) {
-    size_t eq = setting.find('=');
-    return eq == std::string::npos ? setting : setting.substr(eq + 1);
 }
 
 }  // namespace
@@ -100,7 +95,7 @@ void Controller::setVerifyTaskMode(std::istringstream& words, const std::string&
 void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std::string& setting, bool isRate) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
-    std::string value = valueOf(setting);
+    std::string value = settings::valueOf(setting);
     if (isRate) {
         if (!allDigits(value)) throwCode(CliError::BadRate);
         setTaskRate(rebuild, value);

@@ -9,6 +9,7 @@
 
 #include "platform/sim/lab_calendar.h"
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_statistics.h"
 #include "platform/sim/lab_units.h"
 
@@ -183,9 +184,10 @@ void unitSerial(const ParamContext& at, uint8_t* out, size_t size) {
     std::memcpy(out, serial.data(), std::min(serial.size(), size));
 }
 
-// Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none.
+// Schedule slots: starts in minutes from Sunday 00:00, 0xFFFF for none;
+// durations in minutes (see lab_schedule.h for where they live).
 uint64_t slotField(const ParamContext& at, const char* field) {
-    return at.object ? number(*at.object, field, std::strstr(field, "start") ? 0xFFFF : 0) : 0xFFFF;
+    return lab::slotField(at.controller, at.number, field);
 }
 void selftestSlot(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, slotField(at, "selftest_start"));
@@ -196,11 +198,17 @@ void rebuildSlot(const ParamContext& at, uint8_t* out, size_t size) {
 void verifySlot(const ParamContext& at, uint8_t* out, size_t size) {
     putNumber(out, size, slotField(at, "verify_start") | slotField(at, "verify_duration") << 16);
 }
+// Switching the verify schedule off selects basic verify (2) on the
+// controllers that offer it: Tenor B and later, above feature level 35.
+void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size) {
+    uint64_t v = getNumber(value, size);
+    bool basicVerify = offersBasicVerify(at.controller);
+    LabJson& settings = at.controller["settings"];
+    if (!settings.is_object()) settings = LabJson::object();
+    settings["verify_schedule"] = v == 0 && basicVerify ? 2 : v;
+}
 LabJson& slotObject(ParamContextMut& at) {
-    LabJson& slots = at.controller["schedules"];
-    if (!slots.is_array()) slots = LabJson::array();
-    while (slots.size() <= static_cast<size_t>(at.number)) slots.push_back(LabJson::object());
-    return slots[at.number];
+    return slotForWrite(at.controller, at.number);
 }
 void setSelftestSlot(ParamContextMut& at, const uint8_t* value, size_t size) {
     slotObject(at)["selftest_start"] = getNumber(value, size) & 0xFFFF;

@@ -45,6 +45,7 @@ void setUnitCacheFlags(ParamContextMut& at, const uint8_t* value, size_t size);
 void controllerSerial(const ParamContext& at, uint8_t* out, size_t size);
 void unitSerial(const ParamContext& at, uint8_t* out, size_t size);
 uint64_t slotField(const ParamContext& at, const char* field);
+void setVerifySchedule(ParamContextMut& at, const uint8_t* value, size_t size);
 void selftestSlot(const ParamContext& at, uint8_t* out, size_t size);
 void rebuildSlot(const ParamContext& at, uint8_t* out, size_t size);
 void verifySlot(const ParamContext& at, uint8_t* out, size_t size);

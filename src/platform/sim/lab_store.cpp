@@ -10,7 +10,21 @@
 #include <cstdlib>
 
 #include "platform/sim/lab_file.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_text.h"
+
+namespace {
+
+// What a lab file written before a field moved keeps in the older place
+// goes to the current one whenever the lab is written: the schedule slots
+// a controller kept itself move into its settings.
+void adoptOlderPlaces(LabJson& state) {
+    auto controllers = state.find("controllers");
+    if (controllers == state.end() || !controllers->is_array()) return;
+    for (LabJson& controller : *controllers) lab::adoptOlderSchedules(controller);
+}
+
+}  // namespace
 
 std::string labStatePath() {
     const char* override = std::getenv("VX_SIM_STATE");
@@ -91,6 +105,7 @@ bool LabStore::modify(const std::function<bool(LabJson&)>& change) {
     refresh(true);
     LabJson changed = state_;
     if (!change(changed)) return false;
+    adoptOlderPlaces(changed);
     std::string problem = validateLab(changed);
     if (!problem.empty()) throw fileError("change refused: " + problem);
     write(changed);
@@ -104,6 +119,7 @@ void LabStore::replace(const LabJson& state) {
     // The current file is not read: replacing is also how a damaged lab is
     // put right.
     LabJson copy = state;
+    adoptOlderPlaces(copy);
     labfile::Lock lock = takeLock();
     write(copy);
     state_ = std::move(copy);

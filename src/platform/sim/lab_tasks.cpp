@@ -7,6 +7,7 @@
 
 #include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_units.h"
 
 namespace lab {
@@ -87,25 +88,42 @@ bool settleTasks(LabJson& controller, int64_t now) {
         uint64_t speed = kBlocksPerSecondPerRate * static_cast<uint64_t>(taskRate(controller, task.verifyRate));
         uint64_t blocks = std::clamp<uint64_t>(memberBlocks(controller, unit), 1, kLargestMember);
         uint64_t percent = std::min<uint64_t>(number(unit, "percent", 0), 100);
-        int64_t elapsed = now - since;
-        if (elapsed >= secondsFor(100 - percent, blocks, speed)) {
-            finished.emplace_back(since + secondsFor(100 - percent, blocks, speed), unitNumber(unit), task.finished);
+        // Only the time the task's schedule lets it run counts.
+        TaskSchedule schedule = governingSchedule(controller, task.status);
+        int64_t ran = runSeconds(controller, schedule, since, now);
+        int64_t needed = secondsFor(100 - percent, blocks, speed);
+        if (ran >= needed) {
+            finished.emplace_back(momentAfter(controller, schedule, since, needed), unitNumber(unit), task.finished);
             finish(unit);
             changed = true;
             continue;
         }
-        uint64_t done = static_cast<uint64_t>(elapsed) * speed * 100 / blocks;
+        uint64_t done = static_cast<uint64_t>(ran) * speed * 100 / blocks;
         if (done > 0) {
             // Whole percents are kept, with the moment the last one was reached.
             uint64_t reached = percent + done;
             unit["percent"] = reached;
-            unit["since"] = since + secondsFor(reached - percent, blocks, speed);
+            unit["since"] = momentAfter(controller, schedule, since, secondsFor(reached - percent, blocks, speed));
             changed = true;
         }
     }
     std::sort(finished.begin(), finished.end());
     for (const auto& [time, unit, code] : finished) queueEvent(controller, time, code, unitParam(unit));
     return changed;
+}
+
+bool waitsForWindow(const LabJson& controller, const LabJson& unit, int64_t now) {
+    if (!running(unit)) return false;
+    // A verify started under basic verify has not begun before its weekly start.
+    if (unit.at("since").get<int64_t>() > now) return true;
+    return !windowOpen(controller, governingSchedule(controller, taskOf(unit)->status), now);
+}
+
+void holdWaitingTasks(LabJson& controller, int64_t now) {
+    auto units = controller.find("units");
+    if (units == controller.end() || !units->is_array()) return;
+    for (LabJson& unit : *units)
+        if (waitsForWindow(controller, unit, now)) unit["paused"] = true;
 }
 
 void startTask(LabJson& controller, LabJson& unit, const std::string& status, int64_t now, bool held) {

@@ -3,8 +3,8 @@
 //
 // A running task is a unit whose `status` names a task, with `percent` the
 // whole percents done at lab time `since`. Progress follows from those and
-// the clock, at the speed of the controller's task rate; nothing moves a
-// task but time. Settling brings the stored state up to a given time:
+// the clock, at the speed of the controller's task rate, during the time
+// the controller's schedule lets it run; nothing moves a task but time. Settling brings the stored state up to a given time:
 // percents forward, finished tasks done with their events queued at the
 // moment they finished. Writers settle before they change anything, and
 // readers look at a settled copy, so every read sees the same state a
@@ -31,6 +31,15 @@ bool hasRunningTasks(const LabJson& controller);
 
 // Brings the controller's tasks to `now`; true when anything changed.
 bool settleTasks(LabJson& controller, int64_t now);
+
+// Whether the unit's task would run but waits outside its schedule's
+// windows at `now` (see lab_schedule.h).
+bool waitsForWindow(const LabJson& controller, const LabJson& unit, int64_t now);
+
+// For a copy that answers reads only: marks the tasks that wait for their
+// schedule's window as held, so that the firmware reports them as not
+// running (a paused task, to the tool). Never stored.
+void holdWaitingTasks(LabJson& controller, int64_t now);
 
 // Starts the task `status` ("initializing", "rebuilding", "verifying",
 // "migrating") on `unit` at 0%, running from `now` unless `held` (then it

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
@@ -55,13 +56,16 @@ void checkStripe(const LabJson& stripe, const std::string& path) {
 }
 
 // Free-form settings: their names belong to the simulated firmware.
-void checkSettings(const LabJson& parent, const std::string& path) {
+// A controller's settings also hold its schedule slots (`table`), checked
+// on their own.
+void checkSettings(const LabJson& parent, const std::string& path, const char* table = nullptr) {
     const LabJson* settings = find(parent, "settings");
     if (!settings) return;
     std::string where = at(path, "settings");
     object(*settings, where);
     for (const auto& [key, value] : settings->items())
-        if (!value.is_number() && !value.is_string()) fail(where + "." + key, "must be a number or a string");
+        if ((!table || key != table) && !value.is_number() && !value.is_string())
+            fail(where + "." + key, "must be a number or a string");
 }
 
 // Checks the drives and returns the ports that hold one.
@@ -360,10 +364,17 @@ void checkController(const LabJson& controller, const std::string& path) {
     checkEvents(controller, path);
     checkExported(controller, path, ports);
     checkTable(controller, path, "phys", kMaxPorts, kPhyFields);
-    checkTable(controller, path, "schedules", kScheduleSlots, kSlotFields);
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
-    checkSettings(controller, path);
+    checkSettings(controller, path, "schedules");
+    // The slots live in the settings; files written before kept them in the
+    // controller itself, which is still read, but never both at once.
+    const LabJson* settings = find(controller, "settings");
+    if (settings && find(*settings, "schedules") && find(controller, "schedules"))
+        fail(at(path, "schedules"), "the schedule slots are also in settings.schedules; keep only those");
+    checkTable(controller, path, "schedules", kScheduleSlots, kSlotFields);
+    if (settings) checkTable(*settings, at(path, "settings"), "schedules", kScheduleSlots, kSlotFields);
+    lab::checkFirmwareFields(controller, path);
 }
 
 }  // namespace

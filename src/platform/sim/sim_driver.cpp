@@ -57,6 +57,7 @@ void SimDriver::reset() {
     store_.reset();
     handles_.clear();
     locked_.clear();
+    downloads_.clear();
     lastProblem_.clear();
 }
 
@@ -124,12 +125,14 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
     if (it->second >= static_cast<int>(controllers.size())) return ENODEV;
     // Background tasks move with the clock: a controller with running tasks
     // is answered from a copy brought to the present, the state a write at
-    // this moment would store.
+    // this moment would store. A task waiting outside its schedule's window
+    // answers as a held one.
     int64_t now = lab::now(*state);
     const LabJson* controller = &controllers[it->second];
     if (lab::hasRunningTasks(*controller)) {
         settled_ = *controller;
         lab::settleTasks(settled_, now);
+        lab::holdWaitingTasks(settled_, now);
         controller = &settled_;
     }
     SimRequest request(*this, it->second, *controller, now, ByteView(buffer, size));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_store.h"
 
 class SimDriver {
@@ -48,6 +49,7 @@ private:
     std::map<DeviceHandle, int> handles_;  // open handle -> controller index
     DeviceHandle nextHandle_ = 1;
     std::map<int, bool> locked_;           // the configuration lock per controller
+    std::map<int, lab::Download> downloads_;  // a firmware download per controller
     std::string lastProblem_;
     uint64_t requests_ = 0;
 

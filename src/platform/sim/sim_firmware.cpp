@@ -64,9 +64,11 @@ J* objectOf(J& controller, lab::Scope scope, int number) {
     case lab::Scope::Port:
     case lab::Scope::PortStats: return lab::driveAt(controller, number);
     case lab::Scope::Unit: return lab::unitNumbered(controller, number);
-    case lab::Scope::Phy:
-    case lab::Scope::Slot: {
-        auto it = controller.find(scope == lab::Scope::Phy ? "phys" : "schedules");
+    // Schedule slots are read and written through lab_schedule.h, which
+    // knows where the state keeps them (older files: elsewhere).
+    case lab::Scope::Slot: return nullptr;
+    case lab::Scope::Phy: {
+        auto it = controller.find("phys");
         if (it == controller.end() || !it->is_array() || static_cast<size_t>(number) >= it->size()) return nullptr;
         return &(*it)[number];
     }
@@ -118,6 +120,7 @@ const SimFirmware::Command SimFirmware::kCommands[] = {
     {kOpSetParameter, true, true, true, &SimFirmware::setParameter},
     {0x14, true, true, true, &SimFirmware::createUnit},
     {0x15, true, true, true, &SimFirmware::deleteUnit},
+    {0x16, true, true, false, &SimFirmware::download},
     {0x17, true, true, true, &SimFirmware::taskControl},
     {0x18, false, true, true, &SimFirmware::mediaScan},
     {kOpErrorLogOld, false, true, false, &SimFirmware::errorLog},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_store.h"
 
 class SimFirmware {
@@ -22,6 +23,10 @@ public:
     // Runs the command in `packet` with its data area. False when the
     // firmware failed; the packet then carries the failure.
     bool execute(ByteView packet, ByteView data);
+
+    // The download this controller receives in this program; the download
+    // command fails without one.
+    void setDownload(lab::Download* download) { download_ = download; }
 
     // The firmware error codes of its refusals.
     enum : uint16_t {
@@ -79,6 +84,9 @@ private:
     bool scanPorts(ByteView data);
     bool importUnits(ByteView data);
     bool rescanDriver(ByteView data);
+    // Firmware images (sim_download.cpp).
+    bool download(ByteView data);
+    bool takeImage(ByteView data);
 
     // Runs a command that may change the configuration on the state read
     // under the lab's lock, so that every check it makes (a free unit
@@ -109,4 +117,5 @@ private:
     bool oldest_;
     int64_t now_;  // the lab's clock at this command
     ByteView packet_{nullptr, 0};
+    lab::Download* download_ = nullptr;
 };

@@ -119,12 +119,15 @@ void SimRequest::lock() {
         return;
     }
     locked = true;
+    driver_.downloads_[controller_].abandon();
 }
 
 void SimRequest::release() {
     bool& locked = driver_.locked_[controller_];
     if (!locked) setReturn(kReturnNotLocked);
     locked = false;
+    // A download not finished by now never will be.
+    driver_.downloads_[controller_].abandon();
 }
 
 void SimRequest::passThrough(uint32_t control) {
@@ -146,6 +149,7 @@ void SimRequest::passThrough(uint32_t control) {
                         ? buffer_.sub(dataOffset, buffer_.size() - dataOffset)
                         : ByteView(nullptr, 0);
     SimFirmware firmware(driver_.store(), state_, controller_, false, now_);
+    firmware.setDownload(&driver_.downloads_[controller_]);
     if (!firmware.execute(packet, data)) setReturn(kReturnFirmwareError);
 }
 
@@ -158,5 +162,6 @@ void SimRequest::oldestSeries() {
     ByteView packet = buffer_.sub(kOldPacketOffset, kOldPacketSize);
     ByteView data = buffer_.sub(kOldDataOffset, buffer_.size() - kOldDataOffset);
     SimFirmware firmware(driver_.store(), state_, controller_, true, now_);
+    firmware.setDownload(&driver_.downloads_[controller_]);
     firmware.execute(packet, data);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
+#include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_tasks.h"
 #include "platform/sim/lab_units.h"
 #include "platform/sim/sim_firmware.h"
@@ -93,8 +94,13 @@ bool SimFirmware::verify(ByteView) {
     if (status != needed && !degradedRaid6) return failUnit(kNotNormal, number);
     int64_t now = now_;
     return change([&](LabJson& c) {
-        if (action == 1) lab::startTask(c, unitIn(c, number), "verifying", now, false);
-        else lab::dropTask(unitIn(c, number));
+        if (action != 1) {
+            lab::dropTask(unitIn(c, number));
+            return true;
+        }
+        lab::startTask(c, unitIn(c, number), "verifying", now, false);
+        // Under basic verify the verify begins at the weekly preferred start.
+        unitIn(c, number)["since"] = lab::verifyBegins(c, now);
         return true;
     });
 }

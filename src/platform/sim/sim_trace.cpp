@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/driver_interface.h"
+#include "platform/firmware_image.h"
 #include "platform/sim/lab_file.h"
 
 namespace {
@@ -65,6 +66,10 @@ std::string passThroughText(ByteView& request) {
                parameterText(opcode == kOpSetParameter, table, request.u16(dataAt + 2), request.u16(dataAt + 4),
                              request, dataAt + sizeof(ParameterBlock));
     }
+    // A piece of a firmware image: its size rather than its bytes.
+    if (opcode == (kOpDownloadByte & 0x1F))
+        return text + withBytes("cmd", request, packetAt + kCommandBlockOffset, packetSize - kCommandBlockOffset) +
+               " image " + std::to_string(request.size() > dataAt ? request.size() - dataAt : 0);
     return text + withBytes("cmd", request, packetAt + kCommandBlockOffset, packetSize - kCommandBlockOffset) +
            withBytes("data", request, dataAt, request.size() > dataAt ? request.size() - dataAt : 0);
 }

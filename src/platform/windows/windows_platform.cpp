@@ -3,6 +3,7 @@
 // simulated controllers in place of the driver.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -64,6 +65,39 @@ public:
             if (!text.empty()) return text;
         }
         return win::systemErrorText(api(), code);
+    }
+
+    // Through Windows itself, so that a failure carries a Windows error
+    // code, whose text systemErrorText gives.
+    uint32_t readFile(const std::string& path, uint64_t most, std::vector<uint8_t>& bytes, uint64_t& size) override {
+        bytes.clear();
+        size = 0;
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;  // what opening a folder gives
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return GetLastError();
+        LARGE_INTEGER length{};
+        uint32_t result = 0;
+        if (!GetFileSizeEx(file, &length)) {
+            result = GetLastError();
+        } else {
+            uint64_t total = static_cast<uint64_t>(length.QuadPart);
+            bytes.resize(static_cast<size_t>(most < total ? most : total));
+            size_t done = 0;
+            while (result == 0 && done < bytes.size()) {
+                DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+                DWORD n = 0;
+                if (!ReadFile(file, bytes.data() + done, chunk, &n, nullptr)) result = GetLastError();
+                else if (n == 0) result = ERROR_HANDLE_EOF;  // it shrank while being read
+                done += n;
+            }
+            if (result == 0) size = total;
+            else bytes.clear();
+        }
+        CloseHandle(file);
+        return result;
     }
 
     uint32_t enumerateControllers(std::vector<ControllerDevice>& devices) override {

@@ -68,6 +68,9 @@ TEST(LabFormat, SoundDocuments) {
         units(R"({"number": 0, "type": "raid10", "drives": [0,1,2,3], "stripe_kb": 8, "status": "verifying",
                   "percent": 100, "paused": true, "initialized": false, "write_cache": false})"),
         units(R"({"number": 1, "type": "disk", "drives": [7]}, {"number": 0, "type": "raid6", "drives": [0,1,2,3,4]})"),
+        controller(R"("family": 8, "settings": {"rebuild_schedule": 1,
+                      "schedules": [{"rebuild_start": 5880, "rebuild_duration": 60}, {}]})"),
+        controller(R"("family": 8, "schedules": [{"verify_start": 65535, "verify_duration": 0}])"),
     };
     for (const auto& document : sound) EXPECT_EQ("", validateLab(LabJson::parse(document))) << document;
 }
@@ -93,6 +96,11 @@ TEST(LabFormat, FirstProblemWithItsPath) {
         {controller(R"("family": 8, "memory": "lots")"), "controllers[0].memory: must be a non-negative integer"},
         {controller(R"("family": 8, "model": 12)"), "controllers[0].model: must be a string"},
         {controller(R"("family": 8, "ports": 129)"), "controllers[0].ports: must be an integer from 1 to 128"},
+        {controller(R"("family": 8, "driver_firmware_high": 65536)"),
+         "controllers[0].driver_firmware_high: must be an integer from 0 to 65535"},
+        {controller(R"("family": 8, "firmware_pending": 4)"), "controllers[0].firmware_pending: must be a string"},
+        {controller(R"("family": 8, "download_fault": "always")"),
+         "controllers[0].download_fault: must be one of none, checksum-once, checksum"},
         {controller(R"("family": 8, "drives": {})"), "controllers[0].drives: must be an array"},
         {controller(R"("family": 8, "drives": [{}])"), "controllers[0].drives[0].port: missing"},
         {controller(R"("family": 3, "drives": [{"port": 4}])"),
@@ -190,10 +198,17 @@ TEST(LabFormat, FirstProblemWithItsPath) {
         {controller(R"("family": 8, "phys": [{}, 3])"), "controllers[0].phys[1]: must be an object"},
         {controller(R"("family": 8, "phys": [{"link_limit": 256}])"),
          "controllers[0].phys[0].link_limit: must be an integer from 0 to 255"},
-        {controller(R"("family": 8, "schedules": [{}, {}, {}, {}, {}, {}, {}, {}])"),
-         "controllers[0].schedules: at most 7 entries"},
+        {controller(R"("family": 8, "settings": {"schedules": [{}, {}, {}, {}, {}, {}, {}, {}]})"),
+         "controllers[0].settings.schedules: at most 7 entries"},
+        {controller(R"("family": 8, "settings": {"schedules": [{"rebuild_duration": 65536}]})"),
+         "controllers[0].settings.schedules[0].rebuild_duration: must be an integer from 0 to 65535"},
+        {controller(R"("family": 8, "settings": {"schedules": {"rebuild_start": 0}})"),
+         "controllers[0].settings.schedules: must be an array"},
+        // Older files kept the slots in the controller itself: still checked, never both.
         {controller(R"("family": 8, "schedules": [{"verify_start": 65536}])"),
          "controllers[0].schedules[0].verify_start: must be an integer from 0 to 65535"},
+        {controller(R"("family": 8, "schedules": [{}], "settings": {"schedules": [{}]})"),
+         "controllers[0].schedules: the schedule slots are also in settings.schedules; keep only those"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.problem, validateLab(LabJson::parse(c.document))) << c.document;
 }

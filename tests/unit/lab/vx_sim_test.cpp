@@ -24,6 +24,8 @@ const char kUsage[] =
     "  vx_sim advance SECONDS         move the lab's clock forward\n"
     "  vx_sim mount /cN/uM            mark a volume on the unit's disk as in use\n"
     "  vx_sim unmount /cN/uM          mark the unit's disk as having no volume in use\n"
+    "  vx_sim image /cN FILE [WORDS]  write a firmware image (size=, level=, lowest=, version=, damage=)\n"
+    "  vx_sim reset /cN               reset the controller: a downloaded firmware runs\n"
     "  vx_sim help                    print this text\n"
     "\n"
     "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n";

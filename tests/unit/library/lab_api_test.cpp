@@ -242,11 +242,73 @@ TEST_F(LabApi, ScheduleSlots) {
     ASSERT_EQ(0, api_set_selftest_task(controller(0), 6, 60));
     api_task_schedule schedule{};
     ASSERT_EQ(0, api_get_task_schedule(controller(0), &schedule)) << message();
-    EXPECT_EQ(0xFFFF, schedule.slots[0].rebuild_start);
+    EXPECT_EQ(0, schedule.slots[0].rebuild_start);  // as shipped: Sunday from midnight
+    EXPECT_EQ(1440, schedule.slots[0].rebuild_duration);
     EXPECT_EQ(1500, schedule.slots[1].rebuild_start);
     EXPECT_EQ(4, schedule.slots[1].rebuild_duration);
     EXPECT_EQ(60, schedule.slots[6].selftest_start);
     EXPECT_EQ(-1, api_set_verify_task(controller(0), 7, 0, 1));
+    // The slots live in the controller's settings.
+    LabJson state = labState()["controllers"][0];
+    EXPECT_EQ(1500, state["settings"]["schedules"][1]["rebuild_start"]);
+    EXPECT_FALSE(state.contains("schedules"));
+}
+
+// A lab file written before the slots moved into the settings keeps them in
+// the controller itself: they are read there, and any write moves them.
+TEST_F(LabApi, ScheduleSlotsInTheOlderPlace) {
+    useLab(oneController({{"schedules", {{{"rebuild_start", 5880}, {"rebuild_duration", 60}}}}}), 1);
+    api_task_schedule schedule{};
+    ASSERT_EQ(0, api_get_task_schedule(controller(0), &schedule)) << message();
+    EXPECT_EQ(5880, schedule.slots[0].rebuild_start);
+    EXPECT_EQ(60, schedule.slots[0].rebuild_duration);
+    EXPECT_EQ(1440, schedule.slots[1].rebuild_start);  // as shipped
+    ASSERT_EQ(0, api_enable_rebuild_schedule(controller(0))) << message();
+    LabJson state = labState()["controllers"][0];
+    EXPECT_FALSE(state.contains("schedules"));
+    EXPECT_EQ((LabJson{{{"rebuild_start", 5880}, {"rebuild_duration", 60}}}), state["settings"]["schedules"]);
+    EXPECT_EQ(1, state["settings"]["rebuild_schedule"]);
+}
+
+// A new controller has the schedule it ships with: every slot lets rebuilds
+// and verifies run all of its day, and slot 0 holds a self-test.
+TEST_F(LabApi, ShippedSchedule) {
+    useLab(oneController(), 1);
+    api_task_schedule schedule{};
+    ASSERT_EQ(0, api_get_task_schedule(controller(0), &schedule)) << message();
+    for (int slot = 0; slot < 7; ++slot) {
+        const api_task_slot& s = schedule.slots[slot];
+        EXPECT_EQ(slot * 1440, s.rebuild_start) << slot;
+        EXPECT_EQ(1440, s.rebuild_duration) << slot;
+        EXPECT_EQ(slot * 1440, s.verify_start) << slot;
+        EXPECT_EQ(1440, s.verify_duration) << slot;
+        EXPECT_EQ(slot == 0 ? 0 : 0xFFFF, s.selftest_start) << slot;
+    }
+    uint32_t start = 0;
+    ASSERT_EQ(0, api_get_basic_verify_start(controller(0), &start));
+    EXPECT_EQ(8640u, start);  // Saturday midnight
+}
+
+// Switching the verify schedule off selects basic verify where the
+// controller offers it (Tenor B and later above feature level 35).
+TEST_F(LabApi, VerifyScheduleOffSelectsBasicVerify) {
+    struct Case {
+        int family;
+        int featureLevel;
+        uint32_t off;
+    };
+    const Case cases[] = {{8, 37, 2}, {6, 36, 2}, {6, 35, 0}, {4, 37, 0}};
+    for (const Case& c : cases) {
+        useLab(oneController({{"family", c.family}, {"feature_level", c.featureLevel}}), 1);
+        uint32_t state = 9;
+        ASSERT_EQ(0, api_enable_verify_schedule(controller(0))) << message();
+        ASSERT_EQ(0, api_get_verify_schedule_enabled(controller(0), &state));
+        EXPECT_EQ(1u, state) << c.family << "/" << c.featureLevel;
+        ASSERT_EQ(0, api_disable_verify_schedule(controller(0))) << message();
+        ASSERT_EQ(0, api_get_verify_schedule_enabled(controller(0), &state));
+        EXPECT_EQ(c.off, state) << c.family << "/" << c.featureLevel;
+        EXPECT_EQ(c.off, labState()["controllers"][0]["settings"]["verify_schedule"]);
+    }
 }
 
 TEST_F(LabApi, UnitPolicies) {

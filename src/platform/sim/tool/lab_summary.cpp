@@ -50,7 +50,7 @@ std::string osText(const LabJson& unit) {
     return text;
 }
 
-std::string unitLine(const LabJson& unit) {
+std::string unitLine(const LabJson& controller, const LabJson& unit, int64_t now) {
     std::string line = "  u" + std::to_string(unit["number"].get<int64_t>()) + ": " +
                        unit["type"].get<std::string>() + ", ports " + portList(unit["drives"]);
     if (auto status = unit.find("status"); status != unit.end()) {
@@ -58,6 +58,7 @@ std::string unitLine(const LabJson& unit) {
         if (auto percent = unit.find("percent"); percent != unit.end())
             line += " " + std::to_string(percent->get<int64_t>()) + "%";
         if (unit.value("paused", false)) line += " (paused)";
+        else if (lab::waitsForWindow(controller, unit, now)) line += " (waiting for its schedule)";
     }
     if (auto name = unit.find("name"); name != unit.end()) line += ", name " + name->get<std::string>();
     return line + osText(unit) + "\n";
@@ -104,9 +105,12 @@ std::string labSummary(const std::string& path, const LabJson& state) {
                 count(static_cast<size_t>(lab::portCount(c)), "port") + ", " + count(listSize(c, "drives"), "drive") +
                 ", " + count(listSize(c, "units"), "unit") + "\n";
         if (auto units = c.find("units"); units != c.end())
-            for (const auto& unit : *units) text += unitLine(unit);
+            for (const auto& unit : *units) text += unitLine(c, unit, lab::now(state));
         if (auto exported = c.find("exported"); exported != c.end())
             for (const auto& unit : *exported) text += exportedLine(unit);
+        // A downloaded firmware waiting for the controller's next reset.
+        if (auto pending = c.find("firmware_pending"); pending != c.end() && pending->is_string())
+            text += "  firmware " + pending->get<std::string>() + " pending until reset\n";
         if (auto events = c.find("events"); events != c.end() && !events->empty()) text += eventsLine(*events);
     }
     return text;

@@ -33,6 +33,9 @@ const Verb kVerbs[] = {
     {"advance", 1, 1, runAdvance, "SECONDS", "move the lab's clock forward"},
     {"mount", 1, 1, runMount, "/cN/uM", "mark a volume on the unit's disk as in use"},
     {"unmount", 1, 1, runUnmount, "/cN/uM", "mark the unit's disk as having no volume in use"},
+    {"image", 2, 7, runImage, "/cN FILE [WORDS]",
+     "write a firmware image (size=, level=, lowest=, version=, damage=)"},
+    {"reset", 1, 1, runReset, "/cN", "reset the controller: a downloaded firmware runs"},
     {"help", 0, 0, runHelp, "", "print this text"},
 };
 

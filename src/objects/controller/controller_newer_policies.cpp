@@ -1,0 +1,111 @@
+// The set command's policies of the later models: mode page control, auto
+// export, the force halt timer, force peer read and the PCI reset policy.
+// Each takes one value and nothing after it; a failed change throws the
+// library's error without "Failed.".
+#include <string>
+
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "objects/controller/controller.h"
+#include "objects/controller/controller_settings.h"
+#include "console/console.h"
+
+namespace settings {
+
+namespace {
+
+// A value word and the number the firmware keeps for it.
+struct Choice {
+    const char* word;
+    uint32_t value;
+};
+
+// The value of `setting` among `choices`; another word throws `error`.
+template <size_t N>
+uint32_t choose(const std::string& value, const Choice (&choices)[N], CliError error) {
+    for (const Choice& c : choices)
+        if (value == c.word) return c.value;
+    throwCode(error);
+}
+
+// Tenor C and later keep these policies; nothing may follow the value.
+void requireLaterModel(const Controller& c, std::istringstream& words) {
+    if (!c.family().atLeastTenorC()) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
+}
+
+void done(int result) {
+    if (result != 0) throwLibraryError();
+}
+
+const Choice kOnOff[] = {{"on", 1}, {"off", 0}};
+
+}  // namespace
+
+// Offered by firmware above feature level 35.
+void modePageControl(Controller& c, std::istringstream& words, const std::string& setting) {
+    if (!c.family().isNewerSeries()) throwCode(CliError::BadControllerOperation);
+    int above = 0;
+    if (api_fw_level_above_35(c.id(), &above) != 0) throwLibraryError();
+    if (!above) throwCode(CliError::BadControllerOperation);
+    if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
+    static const Choice kModes[] = {{"ignore", 1}, {"honor", 0}};
+    std::string value = valueOf(setting);
+    uint32_t mode = choose(value, kModes, CliError::BadModePageControl);
+    std::ostream& out = console().out();
+    out << "Setting Mode Page Control of /" << c.name() << " to [" << value << "]" << std::flush;
+    done(api_set_mode_page_control(c.id(), mode));
+    out << " ... Done.\n";
+}
+
+void autoExport(Controller& c, std::istringstream& words, const std::string& setting) {
+    requireLaterModel(c, words);
+    std::string value = valueOf(setting);
+    uint32_t on = choose(value, kOnOff, CliError::BadAutoExport);
+    std::ostream& out = console().out();
+    out << "Setting Auto Export of /" << c.name() << " to [" << value << "]" << std::flush;
+    constexpr uint32_t kAutoExportSetting = 1;
+    done(api_set_auto_export(c.id(), kAutoExportSetting, on));
+    out << " ... Done.\n";
+}
+
+// "off" or 0 switch the timer off; otherwise it is seconds, 1 to 65534
+// (65535 is the firmware's mark for off).
+void forceHaltTimer(Controller& c, std::istringstream& words, const std::string& setting) {
+    requireLaterModel(c, words);
+    std::string value = valueOf(setting);
+    constexpr uint32_t kMostSeconds = 65534;
+    uint32_t seconds = 0;
+    if (value != "off") {
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 5)
+            throwCode(CliError::BadForceHaltTimer);
+        seconds = static_cast<uint32_t>(std::stoul(value));
+        if (seconds > kMostSeconds) throwCode(CliError::BadForceHaltTimer);
+    }
+    std::ostream& out = console().out();
+    out << "Setting Force Halt Timer of /" << c.name() << " to ["
+        << (seconds == 0 ? std::string("off]") : std::to_string(seconds) + "] seconds") << std::flush;
+    done(seconds == 0 ? api_disable_force_halt_timer(c.id()) : api_set_force_halt_timer(c.id(), seconds));
+    out << " ... Done.\n";
+}
+
+void forcePeerRead(Controller& c, std::istringstream& words, const std::string& setting) {
+    requireLaterModel(c, words);
+    std::string value = valueOf(setting);
+    bool on = choose(value, kOnOff, CliError::BadForcePeerRead) != 0;
+    done(on ? api_enable_force_peer_read(c.id()) : api_disable_force_peer_read(c.id()));
+    console().out() << "Setting Force Peer Read of /" << c.name() << " to [" << value << "] ... Done.\n";
+}
+
+void pciReset(Controller& c, std::istringstream& words, const std::string& setting) {
+    requireLaterModel(c, words);
+    static const Choice kPolicies[] = {{"soft", 1}, {"hard", 0}, {"default", 255}};
+    std::string value = valueOf(setting);
+    uint32_t policy = choose(value, kPolicies, CliError::BadPciReset);
+    std::ostream& out = console().out();
+    out << "Setting PCI Reset policy of /" << c.name() << std::flush;
+    done(api_set_pci_reset_policy(c.id(), policy));
+    out << " to [" << value << "]" << (value == "default" ? "" : " reset") << " ... Done.\n";
+}
+
+}  // namespace settings
