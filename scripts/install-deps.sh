@@ -3,7 +3,7 @@
 # the ones that are missing, so a second run is silent and fast.
 set -e
 packages="cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
-nlohmann-json3-dev clang libclang-rt-dev util-linux time
+nlohmann-json3-dev clang libclang-rt-dev util-linux time sg3-utils
 g++-mingw-w64-x86-64-posix wine64 wine"
 missing=""
 for p in $packages; do

@@ -28,6 +28,11 @@ public:
     bool inputStyleNew() const { return inputStyleNew_; }
     bool logEnabled() const { return logEnabled_; }
 
+    // What the shell learned of the host, for reports that name it: the
+    // host name as learned and the operating system's version text.
+    virtual std::string hostNameText() const { return ""; }
+    virtual std::string osVersionText() const { return ""; }
+
     // The command reference; throws ObjectNotCreated when none is installed.
     Help& help();
     void setHelp(Help* help) { help_ = help; }

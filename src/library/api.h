@@ -252,3 +252,4 @@ int api_get_write_dpo_policy(uint64_t unit, uint32_t* policy);
 int api_set_write_dpo_policy(uint64_t unit, uint32_t policy);
 
 #include "library/api_queries.h"
+#include "library/api_events.h"

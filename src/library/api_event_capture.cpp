@@ -1,5 +1,6 @@
 // The controller's event capture: its settings in table 0x0407 (all 4-byte
 // values) and the captured segments read back through it.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -81,7 +82,8 @@ int api_read_event_capture_segment(uint64_t controller, uint32_t index, uint8_t*
         std::vector<uint8_t> segment(kSegmentSize);
         if (readParameter(device, false, kCapture, kSegmentData, kSegmentSize, segment.data(), segment.size()) != 0)
             return -1;
-        if (buffer) std::memcpy(buffer, segment.data(), segment.size());
+        // Never past the caller's buffer, however short it is.
+        if (buffer) std::memcpy(buffer, segment.data(), std::min(segment.size(), length));
         return 0;
     });
 }

@@ -86,24 +86,6 @@ int api_get_unit_volume_sizes(uint64_t volume, uint64_t* blocks) {
     return 0;
 }
 
-// Locate indicators are driven through the enclosure services of the
-// drive's slot, which this controller model does not offer yet.
-int api_get_unit_identify(uint64_t unit, uint32_t* on) {
-    if (on) *on = 0;
-    if (dispatchFamily(unit, kTenorB) < 0) return -1;
-    return last_error::refuse(ApiError::NotSupported);
-}
-
-int api_get_port_identify(uint64_t port, uint32_t* on) {
-    if (on) *on = 0;
-    if (dispatchFamily(port, kTenorB) < 0) return -1;
-    return last_error::refuse(ApiError::NotSupported);
-}
-
-int api_identify_port(uint64_t port, uint32_t) {
-    if (dispatchFamily(port, kTenorB) < 0) return -1;
-    return last_error::refuse(ApiError::NotSupported);
-}
 
 // The enclosure and slot of a port (port parameters 30 and 31); a port in
 // no slot gives a slot id without an enclosure.

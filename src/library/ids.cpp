@@ -5,6 +5,7 @@
 
 #include "library/api.h"
 #include "library/controllers.h"
+#include "library/enclosure_services.h"
 #include "library/last_error.h"
 
 using namespace ids;
@@ -47,12 +48,26 @@ int composeElement(Kind kind, uint64_t enclosure, uint8_t index, int limit, ApiE
         return last_error::refuse(ApiError::BadEnclosureId);
     if (index >= limit && index != 0xFF) return last_error::refuse(error);
     uint64_t element = withByte(withByte(enclosure, 0, kind), 2, index);
-    if (byteOf(enclosure, 7) == 1) {
-        // Elements of a type-1 enclosure sit in its sub-enclosures, which the
-        // enclosure configuration cache describes.
+    if (byteOf(enclosure, 7) == enclosure::kSes) {
+        // Elements of an SES enclosure sit in its sub-enclosures, which the
+        // enclosure configuration cache describes: the index runs through
+        // them in order.
         int family = controllerFamily(byteOf(enclosure, 1));
         if (family == 3 || family == 4) return last_error::refuse(ApiError::NotSupported);
-        return last_error::refuse(ApiError::NoSuchEnclosure);
+        const enclosure::Record& r = enclosure::record(enclosureNumber(enclosure));
+        if (!r.valid()) return last_error::refuse(ApiError::NoSuchEnclosure);
+        enclosure::Kind elementKind;
+        if (!enclosure::kindOfId(element, elementKind)) return last_error::refuse(ApiError::NoSuchElement);
+        if (index != 0xFF) {
+            unsigned remaining = index;
+            uint8_t sub = 0;
+            for (; sub + 1 < r.subCount; ++sub) {
+                unsigned count = r.subs[sub].types[static_cast<size_t>(elementKind)].count;
+                if (remaining < count) break;
+                remaining -= count;
+            }
+            element = withByte(withByte(element, 5, sub), 3, static_cast<uint8_t>(remaining));
+        }
     }
     if (id) *id = element;
     return 0;

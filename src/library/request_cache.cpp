@@ -11,6 +11,9 @@
 //     the rescan empties it again when it is done (os_notify.cpp);
 //   - the ATA pass-through carrying SMART READ DATA (any other ATA command
 //     may write to the drive);
+//   - the enclosure pass-through carrying an INQUIRY, a RECEIVE DIAGNOSTIC
+//     RESULTS or a READ BUFFER (the SEND DIAGNOSTIC and WRITE BUFFER that
+//     control an enclosure forget everything);
 //   - the driver information request (0x101), and the oldest series'
 //     driver information (0x1D) and error log (0x19) commands.
 // The driver's event requests (0x102..0x105) are read afresh every time and
@@ -32,6 +35,7 @@
 #include "platform/ata_command.h"
 #include "platform/driver_interface.h"
 #include "platform/platform.h"
+#include "platform/scsi_command.h"
 
 namespace {
 
@@ -85,6 +89,16 @@ bool isSmartRead(const uint8_t* buffer, size_t size, size_t block) {
     return registers.command == kAtaSmart && registers.features == kSmartReadData;
 }
 
+// The enclosure pass-through carrying a SCSI command that only reads: the
+// INQUIRY, an SES page (RECEIVE DIAGNOSTIC RESULTS) or a SAF-TE buffer
+// (READ BUFFER). The control pages and buffers change the enclosure.
+bool isEnclosureRead(const uint8_t* buffer, size_t size) {
+    size_t cdb = kCommandBlock + offsetof(ScsiPassThroughBlock, cdb);
+    if (size <= cdb) return false;
+    uint8_t command = buffer[cdb];
+    return command == kScsiInquiry || command == kScsiReceiveDiagnostic || command == kScsiReadBuffer;
+}
+
 RequestKind newerKind(const uint8_t* buffer, size_t size) {
     uint32_t control = u32At(buffer, offsetof(MiniportHeader, controlCode));
     for (const DriverRequestKind& request : kDriverRequests)
@@ -93,6 +107,7 @@ RequestKind newerKind(const uint8_t* buffer, size_t size) {
     uint8_t opcode = buffer[kCommandBlock] & 0x1F;
     if (opcode == kOpGetParameter) return RequestKind::Read;
     if (opcode == kOpAtaPassThrough && isSmartRead(buffer, size, kCommandBlock)) return RequestKind::Read;
+    if (opcode == kOpScsiPassThrough && isEnclosureRead(buffer, size)) return RequestKind::Read;
     return RequestKind::Change;
 }
 

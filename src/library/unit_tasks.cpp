@@ -71,9 +71,3 @@ int api_resume_rebuild(uint64_t unit) { return rebuildControl(unit, 4); }
 int api_start_mediascan(uint64_t controller) { return mediaScan(controller, true); }
 int api_stop_mediascan(uint64_t controller) { return mediaScan(controller, false); }
 
-// Locate indicators are driven through the enclosure services of the
-// drives' slots, which this controller model does not offer yet.
-int api_identify_unit(uint64_t unit, uint32_t) {
-    if (dispatchFamily(unit, kTenorB) < 0) return -1;
-    return last_error::refuse(ApiError::NotSupported);
-}

@@ -5,6 +5,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "library/api_enclosures.h"
 #include "objects/controller/controller_models.h"
 
 ControllerMgr::ControllerMgr() {
@@ -25,6 +26,32 @@ ControllerMgr::ControllerMgr() {
         } catch (const VX_Exception& e) {
             std::cerr << e.messageLine() << "\n\n";
         }
+    }
+    discoverTenorEnclosures(list);
+}
+
+// The enclosures of family 6 and 7 controllers, named e0, e1, ... across
+// those controllers in list order. (The newest generation's enclosures
+// live below their controllers.) A failure here fails the command.
+void ControllerMgr::discoverTenorEnclosures(const api_controller_list& list) {
+    int running = 0;
+    for (uint32_t i = 0; i < list.count && i < 16; ++i) {
+        int family = 0;
+        api_get_controller_family(list.ids[i], &family);
+        if (!Family(family).in(kFamily6 | kFamily7)) continue;
+        api_enclosure_list enclosures{};
+        api_get_enclosure_list(list.ids[i], &enclosures);
+        for (uint32_t p = 0; p < enclosures.count && p < 16; ++p) {
+            uint8_t controllerIndex = 0;
+            api_split_enclosure_id(enclosures.ids[p], &controllerIndex, nullptr);
+            Controller& controller = findController("c" + std::to_string(controllerIndex));
+            std::string name = "e" + std::to_string(running + static_cast<int>(p));
+            tenorEnclosures_[name] = std::make_unique<EnclosureTenorC>(
+                name, running + static_cast<int>(p), controllerIndex, controller.family(),
+                static_cast<int>(controllers_.size()), enclosures.ids[p]);
+            if (!tenorEnclosures_[name]) throwCode(CliError::ObjectNotCreated);
+        }
+        running += static_cast<int>(enclosures.count);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "library/api.h"
 #include "objects/controller/controller.h"
 #include "objects/enclosure/enclosure.h"
 
@@ -32,11 +33,11 @@ public:
 
     // Walks in key (text) order: c0, c1, c10, ..., c2.
     const Controllers& controllers() const { return controllers_; }
-    const Enclosures& sopranoEnclosures() const { return sopranoEnclosures_; }
     const Enclosures& tenorEnclosures() const { return tenorEnclosures_; }
 
 private:
+    void discoverTenorEnclosures(const api_controller_list& list);
+
     Controllers controllers_;
-    Enclosures sopranoEnclosures_;
     Enclosures tenorEnclosures_;
 };

@@ -104,9 +104,26 @@ void printSummary(ControllerMgr& registry) {
             << c->getPortCount() << ")\n";
 }
 
+// The newest generation's enclosures (in controller order, from the
+// controllers that hold them), then those of families 6 and 7. Each kind
+// prints its own table header before its first row, since their columns
+// differ.
 void listEnclosures(ControllerMgr& registry) {
-    // Enclosure listings join with the enclosure objects.
-    (void)registry;
+    bool first = true;
+    for (auto& [name, controller] : registry.controllers()) {
+        if (!controller->family().isSoprano()) continue;
+        for (auto& [enclosureName, enclosure] : controller->enclosures()) {
+            enclosure->printSummaryRow(first);
+            first = false;
+            console().out().flush();
+        }
+    }
+    first = true;
+    for (auto& [name, enclosure] : registry.tenorEnclosures()) {
+        enclosure->printSummaryRow(first);
+        first = false;
+        console().out().flush();
+    }
 }
 
 void showAlarmsAll(ControllerMgr& registry) {

@@ -67,6 +67,10 @@ Shell::~Shell() {
     }
 }
 
+std::string Shell::osVersionText() const {
+    return api_get_os_description(1);
+}
+
 std::string Shell::hostName(bool longName) const {
     return longName ? hostName_ : hostName_.substr(0, hostName_.find('.'));
 }

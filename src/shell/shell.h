@@ -35,6 +35,8 @@ public:
     const std::string& focusPath() const { return focusPath_; }
     // The short host name, or the fully qualified one when `longName`.
     std::string hostName(bool longName) const;
+    std::string hostNameText() const override { return hostName_; }
+    std::string osVersionText() const override;
     const std::string& logPath() const { return logPath_; }
     ControllerMgr* controllerMgr() const { return controllerMgr_.get(); }
 

@@ -14,6 +14,8 @@
 //                             arguments); it must succeed, its output is not
 //                             compared (repeatable, in order)
 //   --- file cmds.txt         a file created in the case's folder first
+//   --- made out.dat          a file the run must leave in the case's folder,
+//                             with this content
 //   --- stdin                 what standard input holds (else empty)
 //   --- stdout                expected standard output (absent: empty)
 //   --- stderr                expected standard error (absent: empty)
@@ -49,6 +51,7 @@ struct CaseFile {
     std::string notOnWindows;  // why the case cannot hold under Wine
     std::vector<std::vector<std::string>> before;
     std::map<std::string, std::string> files;
+    std::map<std::string, std::string> madeFiles;
     std::string stdinText;
     std::string stdoutText;
     std::string stderrText;

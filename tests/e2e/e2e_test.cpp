@@ -82,6 +82,16 @@ std::string commandLog(const std::string& folder) {
     return std::regex_replace(withoutCarriageReturns(readFile(folder + "/Qelt/vx_mgmt.log")), kStamp, "@TIME@ ");
 }
 
+// Output with the diagnostic report's two host-dependent lines written as
+// @NOW@ (the local time of the run) and @OS@ (this machine's system).
+std::string hostNeutral(const std::string& text) {
+    static const std::regex kNow(R"(^### Time Stamp:        \d\d:\d\d:\d\d \d\d-[A-Z][a-z]{2}-\d{4}$)",
+                                 std::regex::multiline);
+    static const std::regex kOs(R"(^### OS Version:        .*$)", std::regex::multiline);
+    std::string out = std::regex_replace(text, kNow, "### Time Stamp:        @NOW@");
+    return std::regex_replace(out, kOs, "### OS Version:        @OS@");
+}
+
 // The command line start of a program a case names.
 std::vector<std::string> binaryOf(const std::string& program) {
     if (!windowsBuild().empty()) return wineCommand(program);
@@ -124,12 +134,16 @@ TEST_P(EndToEnd, Matches) {
         r.err = withoutCarriageReturns(r.err);
     }
     if (merged) {
-        EXPECT_EQ(expand(*c.outputText), r.out) << "output of " << c.name;
+        EXPECT_EQ(expand(*c.outputText), hostNeutral(r.out)) << "output of " << c.name;
     } else {
-        EXPECT_EQ(expand(c.stdoutText), r.out) << "standard output of " << c.name;
+        EXPECT_EQ(expand(c.stdoutText), hostNeutral(r.out)) << "standard output of " << c.name;
         EXPECT_EQ(expand(c.stderrText), r.err) << "standard error of " << c.name;
     }
     EXPECT_EQ(c.status, r.status) << "exit status of " << c.name;
+    for (const auto& [name, content] : c.madeFiles) {
+        EXPECT_TRUE(fs::exists(folder_ + "/" + name)) << name << " not made by " << c.name;
+        EXPECT_EQ(expand(content), readFile(folder_ + "/" + name)) << "file " << name << " of " << c.name;
+    }
     if (c.logText) {
         EXPECT_EQ(expand(*c.logText), commandLog(folder_)) << "command log of " << c.name;
     }

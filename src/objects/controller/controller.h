@@ -39,6 +39,8 @@ public:
     Port* findPort(const std::string& name) const;
     Phy* findPhy(const std::string& name) const;
     Enclosure* findEnclosure(const std::string& name) const;
+    // The enclosures below the controller (newest generation), by name.
+    const std::map<std::string, std::unique_ptr<Enclosure>>& enclosures() const { return enclosures_; }
     BBU* bbu() const { return bbu_.get(); }
     const std::map<std::string, std::unique_ptr<LogicalDisk>>& units() const { return units_; }
     const std::map<std::string, std::unique_ptr<Port>>& ports() const { return ports_; }
@@ -161,6 +163,8 @@ protected:
     // Loads the controller's units, ports, phys and enclosures from the
     // library; the model classes call it while they are built.
     void load();
+    // The newest generation's enclosures (/cN/eM).
+    void loadEnclosures();
 
     // --- Command entry handlers (controller_rescan.cpp, controller_set.cpp,
     // controller_mediascan.cpp, controller_task_rate.cpp).
@@ -207,6 +211,24 @@ protected:
     void printOldPortList();
     void printOldReport();
     void printOldDriveReport(int port);
+    // `show alarms [reverse]` and its other words.
+    void showAlarmsCommand(std::istringstream& words);
+    // Event capture, performance monitor and drive coercion factor
+    // (controller_capture.cpp, controller_perf_monitor.cpp,
+    // controller_coercion.cpp): the show forms get the words after their
+    // keyword, the set forms the words after the setting and its value.
+    void showCaptureSettings(std::istringstream& words);
+    void showCaptureMask(std::istringstream& words);
+    void showPerfMonitor(std::istringstream& words);
+    void showCoercionFactor(std::istringstream& words);
+    void setEventCapture(std::istringstream& words, const std::string& value);
+    void setCaptureMode(std::istringstream& words, const std::string& value);
+    void setPerfMonitor(std::istringstream& words, const std::string& value);
+    void setCoercionFactor(std::istringstream& words, const std::string& value);
+    void getCommand(std::istringstream& words);
+    void saveCapture();
+    // The diagnostic report both series print for `show diag`.
+    void printDiagnosticReport();
 
     // A cached identity text: asked until it is known; a failure prints its
     // text on standard output and gives "".

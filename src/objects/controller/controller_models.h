@@ -4,6 +4,8 @@
 
 #include "objects/controller/controller.h"
 
+struct api_event_record;
+
 class ControllerAlto : public Controller {
 public:
     ControllerAlto(std::string name, int number, uint64_t handle, Family family);
@@ -16,7 +18,13 @@ public:
     std::string getVerifyRateText() override { return "-"; }
     void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
     void addScheduleSlot(const std::string& value, const std::string& task, bool fromAdd) override;
+    void showAlarms() override;
+    void showAlarmsReverse() override;
+    void showDiagnostics() override;
     void removeScheduleSlot(int slot, const std::string& task) override;
+
+private:
+    void printOldAlarm(const api_event_record& event);
 };
 
 class ControllerOsprey : public Controller {
@@ -43,10 +51,16 @@ public:
     void showForcePeerRead(std::istringstream& words) override;
     void showPciReset(std::istringstream& words) override;
     void addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) override;
+    void showAlarms() override;
+    void showAlarmsReverse() override;
+    void showDiagnostics() override;
     void updateFirmware(std::istringstream& words, bool firstController) override;
 
 protected:
     ControllerOsprey(std::string name, int number, uint64_t handle, Family family);
+
+private:
+    void printNewerAlarms(bool oldestFirst);
 };
 
 class ControllerTenor : public ControllerOsprey {

@@ -35,8 +35,7 @@ void Controller::setCommand(std::istringstream& words) {
         settings::Handler handler;
     };
     // Searched in this order; the first keyword the setting word contains
-    // wins. Event capture, the performance monitor and the drive coercion
-    // factor keep the refusal until their handlers take these rows over.
+    // wins.
     static const Keyword kKeywords[] = {
         {"exportjbod", settings::exportJbod},
         {"ondegrade", settings::cacheOnDegrade},
@@ -71,12 +70,25 @@ void Controller::setCommand(std::istringstream& words) {
         {"avmode", settings::avMode},
         {"autodetect", settings::autoDetect},
         {"lbareorder", settings::lbaReorder},
-        {"capturemode", settings::refused},        // event capture mode
-        {"capture", settings::refused},            // event capture
-        {"pmstat", settings::refused},             // performance monitor (also catches dpmstat)
-        {"dpmstat", settings::refused},            // performance monitor
-        {"drvcoercionfactor", settings::refused},  // drive coercion factor
-        {"dcf", settings::refused},                // drive coercion factor
+        {"capturemode", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setCaptureMode(w, valueOf(s));
+         }},
+        {"capture", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setEventCapture(w, valueOf(s));
+         }},
+        // "pmstat" also catches dpmstat.
+        {"pmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setPerfMonitor(w, valueOf(s));
+         }},
+        {"dpmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setPerfMonitor(w, valueOf(s));
+         }},
+        {"drvcoercionfactor", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setCoercionFactor(w, valueOf(s));
+         }},
+        {"dcf", [](Controller& c, std::istringstream& w, const std::string& s) {
+             c.setCoercionFactor(w, valueOf(s));
+         }},
         {"modepgctl", settings::modePageControl},
         {"autoexport", settings::autoExport},
         {"forcehalttimer", settings::forceHaltTimer},

@@ -52,10 +52,19 @@ void Controller::show(std::istringstream& words) {
             (this->*display)(words);
             return;
         }
-    static const char* const kLaterDisplays[] = {"pmstat", "dpmstat", "capture", "capturemode", "capture=debug",
-                                                 "alarms", "aens", "events", "drvcoercionfactor", "dcf"};
-    for (const char* later : kLaterDisplays)
-        if (word == later) throwCode(CliError::BadControllerOperation);
+    // Displays that take the rest of the command as their own words.
+    static const std::pair<const char*, Display> kFeatureDisplays[] = {
+        {"pmstat", &Controller::showPerfMonitor},          {"dpmstat", &Controller::showPerfMonitor},
+        {"capture", &Controller::showCaptureSettings},     {"capturemode", &Controller::showCaptureSettings},
+        {"capture=debug", &Controller::showCaptureMask},   {"alarms", &Controller::showAlarmsCommand},
+        {"aens", &Controller::showAlarmsCommand},          {"events", &Controller::showAlarmsCommand},
+        {"drvcoercionfactor", &Controller::showCoercionFactor}, {"dcf", &Controller::showCoercionFactor},
+    };
+    for (const auto& [feature, display] : kFeatureDisplays)
+        if (word == feature) {
+            (this->*display)(words);
+            return;
+        }
     do {
         printAttribute(word, false);
     } while (words >> word);

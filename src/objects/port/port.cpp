@@ -45,8 +45,7 @@ void Port::setCommand(std::istringstream& words) {
     if (word.find("identify=") != std::string::npos) {
         setIdentify(word.substr(word.find('=') + 1), words);
     } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
-        // Clearing the drive statistics arrives with the performance monitor.
-        throwCode(CliError::BadControllerPortCommand);
+        clearPerfStats(words);
     } else if (Console::isHelpWord(word)) {
         console().help().helpPort("set");
     } else {

@@ -29,6 +29,12 @@ public:
     virtual void printRow(bool newerLayout, bool withHeader);
     // The port's row of the I/O statistics table with its pending I/O count.
     virtual void printIoRow(uint16_t count);
+    // Where a statistics row's figures come from.
+    enum class PerfSource { Instant, AverageOnController, AverageOnDrive };
+    // The statistics rows of the controller's performance monitor tables
+    // (without their header) and of the port's own displays (with it).
+    void printAverageRow(PerfSource source, bool withHeader);
+    void printExtendedRow(bool withHeader);
     // One drive attribute of the older info command.
     virtual void infoAttribute(const std::string& word);
 
@@ -80,6 +86,17 @@ protected:
     void showCount(const char* label, int (*query)(uint64_t, uint32_t*), const char* unit) const;
     void showNcq() const;
     void showIoStat();
+
+    // --- Drive performance statistics (port_perf_stats.cpp).
+    void showPerfStats(std::istringstream& words);
+    void clearPerfStats(std::istringstream& words);
+    void clearStats(int type);
+    // The port, status and unit cells; false when the port has no figures.
+    bool printStatsCells();
+    void printCellsHeader();
+    void printAverageValues(PerfSource source);
+    void printHistogram(bool onDrive);
+    void printLongCommands(bool onDrive);
 
     // --- Changes (port.cpp).
     void setCommand(std::istringstream& words);

@@ -73,8 +73,7 @@ void Port::showCommand(std::istringstream& words) {
         console().help().helpPort("show");
         return;
     }
-    // The drive performance statistics arrive with the performance monitor.
-    if (word == "pmstat" || word == "dpmstat") throwCode(CliError::BadControllerPortCommand);
+    if (word == "pmstat" || word == "dpmstat") return showPerfStats(words);
     do {
         showAttribute(word);
     } while (words >> word);

@@ -54,6 +54,14 @@ void queueEvent(LabJson& controller, int64_t time, uint16_t code, const std::str
     while (queue.size() > kEventQueueLimit) queue.erase(queue.begin());
 }
 
+void postEvent(LabJson& controller, int64_t time, uint16_t code, uint8_t severity, const std::string& param,
+               const std::string& message) {
+    queueEvent(controller, time, code, param);
+    LabJson& event = controller["events"].back();
+    event["severity"] = severity;
+    if (!message.empty()) event["message"] = message;
+}
+
 const LabJson* findEvent(const LabJson& controller, EventWalk walk, uint32_t sequence) {
     auto it = controller.find("events");
     if (it == controller.end() || !it->is_array() || it->empty()) return nullptr;

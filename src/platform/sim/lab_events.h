@@ -31,7 +31,7 @@ enum EventCode : uint16_t {
 };
 
 // The most events a queue keeps; the oldest go first.
-inline constexpr size_t kEventQueueLimit = 256;
+inline constexpr size_t kEventQueueLimit = 1024;
 
 // The parameter texts of the events: "unit=N" and "port=N".
 std::string unitParam(int unit);
@@ -39,6 +39,11 @@ std::string portParam(int port);
 
 // Appends an event stamped `time`, with the severity its code has.
 void queueEvent(LabJson& controller, int64_t time, uint16_t code, const std::string& param);
+
+// Appends an event of any code and severity byte, with the driver's
+// message text (empty: readers take the catalog's text of the code).
+void postEvent(LabJson& controller, int64_t time, uint16_t code, uint8_t severity, const std::string& param,
+               const std::string& message);
 
 // The event a driver event request asks for: the oldest (`first`), the
 // newest, or the one before or after `sequence`; null when there is none.

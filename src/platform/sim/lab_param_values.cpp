@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sim/lab_calendar.h"
+#include "platform/sim/lab_enclosures.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_schedule.h"
 #include "platform/sim/lab_statistics.h"
@@ -101,8 +102,33 @@ void inUseFlags(const ParamContext& at, uint8_t* out, size_t size) {
 }
 
 // 1 SATA, 3 SAS.
+// A drive wired to an enclosure slot is attached through the enclosure
+// (bit 2 of the interface code).
 void interfaceCode(const ParamContext& at, uint8_t* out, size_t size) {
-    putNumber(out, size, text(*at.object, "interface", "sata") == "sas" ? 3 : 1);
+    int enclosure = 0, slot = 0;
+    bool inSlot = slotOfPort(at.controller, at.number, enclosure, slot);
+    putNumber(out, size, (text(*at.object, "interface", "sata") == "sas" ? 3 : 1) | (inSlot ? 4 : 0));
+}
+
+// The enclosure and slot of a port, from the enclosures' slots.
+void portEnclosure(const ParamContext& at, uint8_t* out, size_t size) {
+    int enclosure = 0, slot = 0;
+    putNumber(out, size, slotOfPort(at.controller, at.number, enclosure, slot) ? enclosure : 0xFF);
+}
+void portSlot(const ParamContext& at, uint8_t* out, size_t size) {
+    int enclosure = 0, slot = 0;
+    putNumber(out, size, slotOfPort(at.controller, at.number, enclosure, slot) ? slot : 0xFF);
+}
+
+void enclosureTypeOf(const ParamContext& at, uint8_t* out, size_t size) {
+    auto settings = at.controller.find("settings");
+    uint64_t own = settings != at.controller.end() && settings->is_object() ? number(*settings, "enclosure_type", 0) : 0;
+    putNumber(out, size, enclosureType(at.controller, own));
+}
+
+void probingModesOf(const ParamContext& at, uint8_t* out, size_t size) {
+    std::vector<uint8_t> modes = probingModes(at.controller);
+    std::memcpy(out, modes.data(), std::min(size, modes.size()));
 }
 
 void drivePorts(const ParamContext& at, uint8_t* out, size_t size) {
@@ -152,6 +178,12 @@ void recentCommandsOf(const ParamContext& at, uint8_t* out, size_t size) {
 }
 void pendingIoOf(const ParamContext& at, uint8_t* out, size_t size) {
     pendingIo(at.controller, out, size);
+}
+void captureSegmentsOf(const ParamContext& at, uint8_t* out, size_t size) {
+    putNumber(out, size, captureSegmentCount(at.controller));
+}
+void captureSegmentOf(const ParamContext& at, uint8_t* out, size_t size) {
+    captureSegment(at.controller, out, size);
 }
 void errorLogOf(const ParamContext& at, uint8_t* out, size_t size) {
     errorLog(at.controller, false, out, size);

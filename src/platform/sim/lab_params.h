@@ -31,6 +31,7 @@ struct ParamContextMut {
     LabJson& controller;
     LabJson* object;
     int number;
+    int64_t now = 0;  // the lab's clock, seconds since 1970
 };
 
 struct Param {

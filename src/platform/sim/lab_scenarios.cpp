@@ -3,6 +3,7 @@
 // exports one sees a complete example to start their own lab from.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/sim/lab_store.h"
@@ -88,6 +89,40 @@ LabJson& addUnit(LabJson& c, int number, const char* type, const std::vector<int
     return c["units"].back();
 }
 
+// An enclosure of `protocol` whose slots are wired to `ports`, with the
+// fans, sensors, supplies and alarm a small drive shelf has.
+LabJson enclosure(const char* protocol, const std::vector<int>& ports) {
+    LabJson slots = LabJson::array();
+    for (int port : ports) slots.push_back(LabJson{{"port", port}, {"identify", "off"}});
+    LabJson e{{"protocol", protocol}};
+    if (std::string(protocol) == "ses") {
+        e["vendor"] = "QELTCORP";
+        e["product"] = "VXE2412-SAS-JBOD";
+        e["revision"] = "0207";
+        e["status"] = "ok";
+        e["help_text"] = "All elements nominal.";
+    } else {
+        e["fahrenheit"] = false;
+    }
+    e["slots"] = slots;
+    e["fans"] = LabJson::array({
+        LabJson{{"status", "ok"}, {"speed", 3}, {"rpm", 4500}, {"identify", "off"}},
+        LabJson{{"status", "ok"}, {"speed", 3}, {"rpm", 4470}, {"identify", "off"}},
+    });
+    e["temp_sensors"] = LabJson::array({
+        LabJson{{"temperature", 24}, {"status", "ok"}, {"identify", "off"}},
+        LabJson{{"temperature", 31}, {"status", "ok"}, {"identify", "off"}},
+    });
+    e["power_supplies"] = LabJson::array({
+        LabJson{{"status", "ok"}, {"voltage", "ok"}, {"current", "ok"}, {"identify", "off"}},
+        LabJson{{"status", "ok"}, {"voltage", "ok"}, {"current", "ok"}, {"identify", "off"}},
+    });
+    e["alarms"] = LabJson::array({
+        LabJson{{"status", "ok"}, {"state", "off"}, {"audibility", "unmute"}, {"mute_supported", true}},
+    });
+    return e;
+}
+
 LabJson lab(std::vector<LabJson> controllers) {
     return LabJson{{"controllers", controllers}};
 }
@@ -106,6 +141,9 @@ LabJson defaultLab() {
     c0["bbu"] = LabJson{{"serial", "BB8A00123"},        {"firmware", "BBU 1.02"}, {"bootloader", "BL 0.9"},
                         {"pcb", 3},                     {"battery_pack", "VXB-8"}, {"installed", "15-Jan-2025"},
                         {"last_test", "01-Dec-2025"},   {"capacity", 72},        {"temperature", 28}};
+
+    // A drive shelf holds the first eight ports.
+    c0["enclosures"] = LabJson::array({enclosure("ses", {0, 1, 2, 3, 4, 5, 6, 7})});
 
     LabJson c1 = controller(kFamily7);
     addDrives(c1, kSas600, {0, 1, 2, 3}, 74000);
@@ -126,17 +164,20 @@ LabJson familiesLab() {
     LabJson c6 = controller(kFamily6);
     addDrives(c6, kSata1T, {0, 1, 2, 3}, 63000);
     addUnit(c6, 0, "raid10", {0, 1, 2, 3});
+    c6["enclosures"] = LabJson::array({enclosure("saf-te", {0, 1, 2, 3})});
 
     LabJson c7 = controller(kFamily7);
     c7["ports"] = 12;
     c7["model"] = "VX-7650-12";
     addDrives(c7, kSas600, {0, 1, 2}, 74000);
     addUnit(c7, 0, "raid0", {0, 1, 2});
+    c7["enclosures"] = LabJson::array({enclosure("ses", {0, 1, 2, 3})});
 
     LabJson c8 = controller(kFamily8);
     addDrives(c8, kSas300, {0, 1, 2}, 85000);
     addDrives(c8, kSata1T, {3, 4}, 86000);
     addUnit(c8, 0, "raid6", {0, 1, 2, 3, 4});
+    c8["enclosures"] = LabJson::array({enclosure("ses", {0, 1, 2, 3, 4, 5})});
     return lab({c3, c4, c6, c7, c8});
 }
 

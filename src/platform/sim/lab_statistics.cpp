@@ -7,6 +7,7 @@
 
 #include "platform/bytes.h"
 #include "platform/perf_monitor.h"
+#include "platform/sim/lab_drive_perf.h"
 #include "platform/sim/lab_model.h"
 
 namespace lab {
@@ -57,14 +58,28 @@ void perfMonitorConfig(const LabJson& controller, uint8_t* out, size_t size) {
 // of `perf_bytes` bytes, one every `perf_interval_us` microseconds, each
 // answered in `perf_latency_us` microseconds with `perf_queue_depth`
 // commands queued. The tick counter starts at 1000.
+//
+// Without `perf_commands`, a workload on the drive or its unit fills every
+// entry the monitor keeps: one command every 1000000 / (reads + writes)
+// microseconds, of its `kb_per_command`, answered in its `response_ms`.
 void recentCommands(const LabJson& controller, const LabJson& drive, uint8_t* out, size_t size) {
     if (setting(controller, "perf_monitor", 0) == 0) return;
     uint64_t tick = tickNanoseconds(controller);
     uint64_t commands = setting(drive, "perf_commands", 0);
-    uint64_t interval = setting(drive, "perf_interval_us", 1000) * 1000 / tick;
-    uint64_t latency = setting(drive, "perf_latency_us", 500) * 1000 / tick;
+    uint64_t intervalUs = setting(drive, "perf_interval_us", 1000);
+    uint64_t latencyUs = setting(drive, "perf_latency_us", 500);
     uint64_t bytes = setting(drive, "perf_bytes", 65536);
     uint64_t depth = setting(drive, "perf_queue_depth", 1);
+    Workload w = workloadOf(controller, static_cast<int>(number(drive, "port", 0)), drive);
+    if (commands == 0 && w.any()) {
+        commands = setting(controller, "perf_entries", 32);
+        intervalUs = 1000000 / (w.reads + w.writes);
+        latencyUs = w.responseMs * 1000;
+        bytes = w.kilobytes * 1024;
+        depth = w.queueDepth;
+    }
+    uint64_t interval = intervalUs * 1000 / tick;
+    uint64_t latency = latencyUs * 1000 / tick;
     ByteView view(out, size);
     for (uint64_t i = 0; i < commands && (i + 1) * sizeof(RecentCommand) <= size; ++i) {
         size_t at = i * sizeof(RecentCommand);
@@ -98,6 +113,22 @@ void errorLog(const LabJson& controller, bool extended, uint8_t* out, size_t siz
     if (settings == controller.end() || !settings->is_object()) return;
     std::string log = text(*settings, extended ? "error_log_ext" : "error_log", "");
     std::memcpy(out, log.data(), std::min(log.size(), size));
+}
+
+uint32_t captureSegmentCount(const LabJson& controller) {
+    auto captured = controller.find("captured");
+    if (captured != controller.end() && captured->is_array()) return static_cast<uint32_t>(captured->size());
+    return static_cast<uint32_t>(setting(controller, "capture_segments", 0));
+}
+
+void captureSegment(const LabJson& controller, uint8_t* out, size_t size) {
+    auto captured = controller.find("captured");
+    if (captured == controller.end() || !captured->is_array()) return;
+    uint64_t index = setting(controller, "capture_segment_index", 0);
+    uint64_t segmentSize = std::min<uint64_t>(setting(controller, "capture_segment_size", 32768), size);
+    if (index >= captured->size() || !(*captured)[index].is_string()) return;
+    std::string segment = (*captured)[index].get<std::string>();
+    std::memcpy(out, segment.data(), std::min<size_t>(segment.size(), segmentSize));
 }
 
 }  // namespace lab

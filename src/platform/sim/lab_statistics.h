@@ -24,4 +24,10 @@ void pendingIo(const LabJson& controller, uint8_t* out, size_t size);
 // The controller's error log (`extended`: the second one) as text.
 void errorLog(const LabJson& controller, bool extended, uint8_t* out, size_t size);
 
+// The event capture's segments: as many as the state's `captured` texts
+// (else `settings.capture_segments`, all zeros), and the one that
+// `settings.capture_segment_index` selects, zero padded.
+uint32_t captureSegmentCount(const LabJson& controller);
+void captureSegment(const LabJson& controller, uint8_t* out, size_t size);
+
 }  // namespace lab

@@ -8,8 +8,10 @@
 #include <map>
 #include <set>
 
+#include "platform/sim/lab_validate_statistics.h"
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
+#include "platform/sim/lab_validate_enclosures.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
 
@@ -287,8 +289,11 @@ void checkEvents(const LabJson& controller, const std::string& path) {
         optionalRange(event, where, "id", 1, 0xFFFFFFFFLL);
         optionalRange(event, where, "time", 0, kMaxClock);
         optionalRange(event, where, "code", 0, 0xFFFF);
-        optionalRange(event, where, "severity", 1, 4);
+        optionalRange(event, where, "severity", 0, 255);
+        optionalRange(event, where, "byte11", 0, 255);
+        optionalRange(event, where, "byte12", 0, 255);
         optionalText(event, where, "param");
+        optionalText(event, where, "message");
     }
 }
 
@@ -362,8 +367,10 @@ void checkController(const LabJson& controller, const std::string& path) {
         }
     }
     checkEvents(controller, path);
+    checkStatistics(controller, path);
     checkExported(controller, path, ports);
     checkTable(controller, path, "phys", kMaxPorts, kPhyFields);
+    checkEnclosures(controller, path, f, ports);
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
     checkSettings(controller, path, "schedules");

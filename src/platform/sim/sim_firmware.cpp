@@ -7,6 +7,7 @@
 
 #include "platform/ata_command.h"
 #include "platform/driver_interface.h"
+#include "platform/scsi_command.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_params.h"
 #include "platform/sim/lab_smart.h"
@@ -115,6 +116,7 @@ const SimFirmware::Command SimFirmware::kCommands[] = {
     {0x0A, true, true, true, &SimFirmware::removeDrive},
     {0x0E, true, true, false, &SimFirmware::flushUnit},
     {0x0F, true, false, true, &SimFirmware::reconfigureUnit},
+    {kOpScsiPassThrough, true, false, false, &SimFirmware::scsiPassThrough},
     {kOpAtaPassThrough, true, true, false, &SimFirmware::ataPassThrough},
     {kOpGetParameter, true, true, false, &SimFirmware::getParameter},
     {kOpSetParameter, true, true, true, &SimFirmware::setParameter},
@@ -240,7 +242,7 @@ bool SimFirmware::setParameter(ByteView data) {
             while (phys.size() <= static_cast<size_t>(a.number)) phys.push_back(LabJson::object());
             object = &phys[a.number];
         }
-        lab::ParamContextMut at{fresh, object, a.number};
+        lab::ParamContextMut at{fresh, object, a.number, now_};
         lab::writeParam(param, at, value.data(), value.size());
         return fresh != before;
     });

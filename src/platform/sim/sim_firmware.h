@@ -84,6 +84,10 @@ private:
     bool scanPorts(ByteView data);
     bool importUnits(ByteView data);
     bool rescanDriver(ByteView data);
+    // Enclosure services (sim_enclosure_commands.cpp).
+    bool scsiPassThrough(ByteView data);
+    bool scsiWrite(ByteView data);
+    const LabJson* addressedEnclosure(int& index);
     // Firmware images (sim_download.cpp).
     bool download(ByteView data);
     bool takeImage(ByteView data);

@@ -102,10 +102,16 @@ void SimRequest::event(uint32_t control) {
     record.setU32(4, static_cast<uint32_t>(lab::number(*event, "time", 0)));
     record.setU16(8, static_cast<uint16_t>(lab::number(*event, "code", 0)));
     record.setU8(10, static_cast<uint8_t>(lab::number(*event, "severity", 3)));
-    // The parameter text, then an empty message text: readers take the
-    // catalog's text of the code.
+    record.setU8(11, static_cast<uint8_t>(lab::number(*event, "byte11", 0)));
+    record.setU8(12, static_cast<uint8_t>(lab::number(*event, "byte12", 0)));
+    // The parameter text, then the driver's message text, each closed by a
+    // zero byte and cut to what the record holds; an empty message makes
+    // readers take the catalog's text of the code.
     std::string param = lab::text(*event, "param", "").substr(0, kRecordSize - kTextAt - 2);
     record.copyIn(kTextAt, param.c_str(), param.size() + 1);
+    size_t messageAt = kTextAt + param.size() + 1;
+    std::string message = lab::text(*event, "message", "").substr(0, kRecordSize - messageAt - 1);
+    record.copyIn(messageAt, message.c_str(), message.size() + 1);
 }
 
 void SimRequest::lock() {

@@ -24,6 +24,8 @@ const char kUsage[] =
     "  vx_sim advance SECONDS         move the lab's clock forward\n"
     "  vx_sim mount /cN/uM            mark a volume on the unit's disk as in use\n"
     "  vx_sim unmount /cN/uM          mark the unit's disk as having no volume in use\n"
+    "  vx_sim post /cN CODE SEVERITY [PARAM [MESSAGE...]]  queue an event of any code and severity\n"
+    "  vx_sim workload /cN/uM|/cN/pM READS WRITES KB MS [DEPTH]  set a steady workload (0 0: none)\n"
     "  vx_sim image /cN FILE [WORDS]  write a firmware image (size=, level=, lowest=, version=, damage=)\n"
     "  vx_sim reset /cN               reset the controller: a downloaded firmware runs\n"
     "  vx_sim help                    print this text\n"

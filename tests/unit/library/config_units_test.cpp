@@ -239,8 +239,6 @@ TEST_F(ConfigUnits, FamiliesThatDoNotOfferAnOperation) {
     EXPECT_EQ(2u, apiCode());
     EXPECT_EQ(-1, api_start_mediascan(controller(0)));
     EXPECT_EQ(2u, apiCode());
-    EXPECT_EQ(-1, api_identify_unit(unitId(2), 1));
-    EXPECT_EQ(2u, apiCode());
     EXPECT_TRUE(commands().empty());
 
     setPlatform(nullptr);
@@ -253,6 +251,9 @@ TEST_F(ConfigUnits, FamiliesThatDoNotOfferAnOperation) {
     EXPECT_EQ(-1, api_split_mirror(unitId(2), 0, &found));
     EXPECT_EQ(2u, apiCode());
     EXPECT_EQ(-1, api_enable_auto_detect(controller(0), &list));
+    EXPECT_EQ(2u, apiCode());
+    // Locate indicators live in enclosure slots, which the old series lacks.
+    EXPECT_EQ(-1, api_identify_unit(unitId(2), 1));
     EXPECT_EQ(2u, apiCode());
     EXPECT_TRUE(fake.calls.empty());
 }

@@ -214,7 +214,11 @@ TEST_F(PerfLab, EventCapture) {
     EXPECT_EQ(32768u, value);
     EXPECT_EQ(0u, count);
     std::vector<uint8_t> segment(32832, 0xEE);
+    // A shorter buffer gets only what it holds, never the whole segment.
     ASSERT_EQ(0, api_read_event_capture_segment(controller(0), 3, segment.data(), 100)) << message();
+    EXPECT_EQ(0, segment[99]);
+    EXPECT_EQ(0xEE, segment[100]);
+    ASSERT_EQ(0, api_read_event_capture_segment(controller(0), 3, segment.data(), segment.size())) << message();
     EXPECT_EQ(0, segment[32831]);
     EXPECT_EQ(3, labState()["controllers"][0]["settings"]["capture_segment_index"]);
 

@@ -2,12 +2,14 @@
 // command sends once, and what makes it ask the controller again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "library/api.h"
 #include "library/command_reads.h"
+#include "library/enclosure_services.h"
 #include "library/os_notify.h"
 #include "library/parameters.h"
 #include "library/smart.h"
@@ -154,6 +156,15 @@ TEST_F(RequestCache, AKeptRefusalReadsAsTheFirstOne) {
 
 // A request of every kind the library sends that only reads, sent twice,
 // and the request its second answer must equal.
+// A SCSI command to the SES enclosure at index 0 with a 2048-byte buffer.
+std::vector<uint8_t> enclosureCommand(Device& d, std::vector<uint8_t> command) {
+    uint8_t cdb[16] = {};
+    std::copy(command.begin(), command.end(), cdb);
+    std::vector<uint8_t> data(2048);
+    enclosure::scsi(d, 0x0100FF40FFFF0004ull, 0, cdb, data.data(), data.size());
+    return data;
+}
+
 TEST_F(RequestCache, PureReadsAreSentOnce) {
     struct Case {
         const char* what;
@@ -200,6 +211,9 @@ TEST_F(RequestCache, PureReadsAreSentOnce) {
              sendOldest(d, packet.data(), log.data(), log.size());
              return log;
          }},
+        {"enclosure INQUIRY", [](Device& d) { return enclosureCommand(d, {0x12, 0, 0, 0, 0xFF}); }},
+        {"SES status page", [](Device& d) { return enclosureCommand(d, {0x1C, 1, 2, 0x08, 0}); }},
+        {"SAF-TE buffer", [](Device& d) { return enclosureCommand(d, {0x3C, 1, 4, 0, 0, 0, 0, 0x08, 0}); }},
     };
     for (const Case& c : cases) {
         fake.calls.clear();
@@ -263,6 +277,8 @@ TEST_F(RequestCache, OtherRequestsAreAlwaysSent) {
              uint8_t data[2];
              sendOldest(d, packet, data, sizeof data);
          }},
+        {"SES control page", true, [](Device& d) { enclosureCommand(d, {0x1D, 0x10, 0, 0x08, 0}); }},
+        {"SAF-TE WRITE BUFFER", true, [](Device& d) { enclosureCommand(d, {0x3B, 1, 0, 0, 0, 0, 0, 0, 0x40}); }},
         {"first event", false, [](Device& d) {
              uint8_t record[112] = {};
              sendNewer(d, kRequestFirstEvent, nullptr, record, sizeof record);

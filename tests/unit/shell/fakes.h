@@ -31,6 +31,7 @@ public:
 
 class FakeEnclosure : public Enclosure {
 public:
+    FakeEnclosure() : Enclosure("e", Family(8)) {}
     int command(std::istringstream&) override { return 0; }
     void add(ElementKind kind, const std::string& name) {
         elements_[kind][name] = std::make_unique<Recorder>(name);

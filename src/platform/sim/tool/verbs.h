@@ -19,5 +19,7 @@ int runFail(const VerbArgs& args);
 int runAdvance(const VerbArgs& args);
 int runMount(const VerbArgs& args);
 int runUnmount(const VerbArgs& args);
+int runPost(const VerbArgs& args);
+int runWorkload(const VerbArgs& args);
 int runImage(const VerbArgs& args);
 int runReset(const VerbArgs& args);

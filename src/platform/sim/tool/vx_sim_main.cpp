@@ -33,6 +33,8 @@ const Verb kVerbs[] = {
     {"advance", 1, 1, runAdvance, "SECONDS", "move the lab's clock forward"},
     {"mount", 1, 1, runMount, "/cN/uM", "mark a volume on the unit's disk as in use"},
     {"unmount", 1, 1, runUnmount, "/cN/uM", "mark the unit's disk as having no volume in use"},
+    {"post", 3, 64, runPost, "/cN CODE SEVERITY [PARAM [MESSAGE...]]", "queue an event of any code and severity"},
+    {"workload", 5, 6, runWorkload, "/cN/uM|/cN/pM READS WRITES KB MS [DEPTH]", "set a steady workload (0 0: none)"},
     {"image", 2, 7, runImage, "/cN FILE [WORDS]",
      "write a firmware image (size=, level=, lowest=, version=, damage=)"},
     {"reset", 1, 1, runReset, "/cN", "reset the controller: a downloaded firmware runs"},

@@ -1,0 +1,110 @@
+// The controller's event list, newest or oldest first: the newer models
+// walk the driver's queue by sequence id, the old series drains the
+// controller's pending events.
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "console/console.h"
+#include "errors/vx_exception.h"
+#include "library/api.h"
+#include "objects/controller/controller_models.h"
+
+namespace {
+
+// Events the newer models keep out of the list: debug events and the
+// controller's periodic time-stamp event.
+constexpr uint8_t kSeverityDebug = 4;
+constexpr uint16_t kEventTimeStamp = 49;
+// The most rows the old series' oldest-first list prints.
+constexpr int kMostOldEvents = 1000;
+
+const char* newerSeverityText(uint8_t severity) {
+    static const char* const kTexts[] = {"ERROR   ", "WARNING ", "INFO    ", "DEBUG   "};
+    return severity >= 1 && severity <= 4 ? kTexts[severity - 1] : "UNKNOWN ";
+}
+
+const char* oldSeverityText(uint8_t severity) {
+    static const char* const kTexts[] = {"ERROR", "WARNING", "INFO", "DEBUG"};
+    return severity >= 1 && severity <= 4 ? kTexts[severity - 1] : "UNKNOWN";
+}
+
+// "[Thu Jan 01 1970 00:00:00]": the stamp in UTC, whatever the host's zone.
+std::string dateText(uint32_t stamp) {
+    std::time_t when = static_cast<std::time_t>(stamp);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &when);
+#else
+    gmtime_r(&when, &utc);
+#endif
+    char text[64] = {};
+    std::strftime(text, sizeof text, "%a %b %d %Y %H:%M:%S", &utc);
+    return std::string("[") + text + "]";
+}
+
+void fetch(int result) {
+    if (result != 0) throwLibraryError();
+}
+
+}  // namespace
+
+void ControllerOsprey::showAlarms() {
+    printNewerAlarms(false);
+}
+
+void ControllerOsprey::showAlarmsReverse() {
+    printNewerAlarms(true);
+}
+
+void ControllerOsprey::printNewerAlarms(bool oldestFirst) {
+    std::ostream& out = console().out();
+    out << "\nCtl  Date                        Severity  AEN Message\n"
+        << std::string(57, '-') << std::string(21, '-') << "\n";
+    api_event_record event{};
+    fetch(oldestFirst ? api_get_first_aen(handle_, &event) : api_get_last_aen(handle_, &event));
+    while (event.code != 0) {
+        if (event.severity != kSeverityDebug && event.code != kEventTimeStamp) {
+            size_t length = std::min<size_t>(event.message_length, sizeof event.message);
+            out << Console::padText(name_, 5) << Console::padText(dateText(event.time_stamp), 28)
+                << Console::padText(newerSeverityText(event.severity), 10) << std::string(event.message, length)
+                << "\n";
+        }
+        uint32_t sequence = event.sequence;
+        fetch(oldestFirst ? api_get_next_aen(handle_, sequence, &event)
+                          : api_get_previous_aen(handle_, sequence, &event));
+    }
+}
+
+void ControllerAlto::showAlarms() {
+    // The controller hands its events out oldest first; the list shows
+    // them the other way round.
+    std::vector<api_event_record> events;
+    api_event_record event{};
+    for (fetch(api_get_last_aen(handle_, &event)); event.code != 0; fetch(api_get_last_aen(handle_, &event)))
+        events.push_back(event);
+    for (auto it = events.rbegin(); it != events.rend(); ++it) printOldAlarm(*it);
+}
+
+void ControllerAlto::showAlarmsReverse() {
+    api_event_record event{};
+    for (int rows = 0; rows < kMostOldEvents; ++rows) {
+        fetch(api_get_last_aen(handle_, &event));
+        if (event.code == 0) return;
+        printOldAlarm(event);
+    }
+}
+
+void ControllerAlto::printOldAlarm(const api_event_record& event) {
+    std::string message(event.message, strnlen(event.message, sizeof event.message));
+    console().out() << Console::padText(name_, 5) << Console::padText("-", 28)
+                    << Console::padText(oldSeverityText(event.severity), 10) << message << "\n";
+}
+
+void Controller::showAlarmsCommand(std::istringstream& words) {
+    std::string order;
+    if (!(words >> order)) return showAlarms();
+    // Words after "reverse" are not read.
+    if (order != "reverse") throwCode(CliError::BadControllerCommand);
+    showAlarmsReverse();
+}

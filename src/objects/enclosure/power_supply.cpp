@@ -1,0 +1,111 @@
+// A power supply of an SES enclosure: its row (status and state, voltage
+// and current, identify), show identify and set identify.
+#include <ostream>
+
+#include "console/console.h"
+#include "help/help.h"
+#include "library/api_enclosures.h"
+#include "objects/enclosure/element_words.h"
+#include "objects/enclosure/enclosure.h"
+#include "objects/enclosure/enclosure_element.h"
+
+using namespace element_words;
+
+namespace {
+
+struct SupplyState {
+    int64_t code;
+    const char* status;
+    const char* state;
+};
+const SupplyState kSupplyStates[] = {
+    {0, "OK", "on"}, {1, "FAIL", "off"}, {2, "NOT-INSTALLED", "-"}, {3, "OFF", "off"}, {128, "UNKNOWN", "-"},
+};
+
+// The voltage and current flags: 4 over voltage, 2 under voltage, 1 over
+// current. A supply may report a voltage and a current fault at once.
+std::string voltageText(uint32_t flags) {
+    if (flags & 4) return "OVER-VOLTAGE";
+    if (flags & 2) return "UNDER-VOLTAGE";
+    return "OK";
+}
+std::string currentText(uint32_t flags) {
+    return (flags & 1) ? "OVER-CURRENT" : "OK";
+}
+
+}  // namespace
+
+int PowerSupply::command(std::istringstream& words) {
+    std::ostream& out = console().out();
+    std::string word;
+    if (!next(words, word)) throwCode(CliError::PowerSupplyCommandSyntax);
+    if (Console::isHelpWord(word)) {
+        console().help().helpPowerSupply("all");
+        return 0;
+    }
+    if ((word != "show" && word != "set") || !enclosure_->isSes()) throwCode(CliError::NoSuchPowerSupply);
+    if (word == "show") {
+        if (!next(words, word)) {
+            printRow(true);
+            return 0;
+        }
+        do {
+            if (Console::isHelpWord(word)) console().help().helpPowerSupply("show");
+            else if (word == "identify") out << label() << " Identify status = " << identifyText() << "\n";
+            else throwCode(CliError::PowerSupplyCommandSyntax);
+        } while (next(words, word));
+        return 0;
+    }
+    if (!next(words, word)) throwCode(CliError::PowerSupplyCommandSyntax);
+    do {
+        if (Console::isHelpWord(word)) {
+            console().help().helpPowerSupply("set");
+            return 0;
+        }
+        if (word.find("identify=") == std::string::npos) throwCode(CliError::PowerSupplyCommandSyntax);
+        std::string value = identifyValue(word, CliError::PowerSupplyCommandSyntax);
+        if (!identifySupported()) {
+            out << "Power Supply Identify is not supported.\n";
+            return 0;
+        }
+        out << "Setting Power Supply Identify on " << label() << " to [" << value << "] ... ";
+        out.flush();
+        if (api_set_power_supply_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
+        out << "Done.\n\n";
+    } while (next(words, word));
+    return 0;
+}
+
+std::string PowerSupply::identifyText() {
+    if (!identifySupported()) return "N/A";
+    uint32_t on = 0;
+    if (api_get_power_supply_identify(id_, &on) != 0) throwLibraryError();
+    return on == 1 ? "On" : "Off";
+}
+
+void PowerSupply::printRow(bool header) {
+    if (!enclosure_->isSes()) return;
+    std::ostream& out = console().out();
+    uint32_t code = 0;
+    if (api_get_power_supply_status(id_, &code) != 0) throwLibraryError();
+    const char* status = "-";
+    const char* state = "-";
+    for (const SupplyState& s : kSupplyStates)
+        if (s.code == code) {
+            status = s.status;
+            state = s.state;
+        }
+    std::string voltage = "-", current = "-";
+    if (std::string(status) == "OK") {
+        uint32_t flags = 0;
+        if (api_get_power_supply_voltage_current(id_, &flags) != 0) throwLibraryError();
+        voltage = voltageText(flags);
+        current = currentText(flags);
+    }
+    std::string identify = identifyText();
+    if (header)
+        out << "\nPowerSupply  Status         State  Voltage        Current        Identify\n" << std::string(75, '-')
+            << "\n";
+    out << Console::padText(name_, 13) << Console::padText(status, 15) << Console::padText(state, 7)
+        << Console::padText(voltage, 15) << Console::padText(current, 15) << Console::padText(identify, 8) << "\n";
+}

@@ -1,0 +1,96 @@
+// A drive slot of an enclosure: its row (status, the port of the drive in
+// it, identify), show identify and set identify.
+#include <ostream>
+
+#include "console/console.h"
+#include "help/help.h"
+#include "library/api.h"
+#include "library/api_enclosures.h"
+#include "objects/code_text.h"
+#include "objects/enclosure/element_words.h"
+#include "objects/enclosure/enclosure.h"
+#include "objects/enclosure/enclosure_element.h"
+
+using namespace element_words;
+
+int Slot::command(std::istringstream& words) {
+    std::string word;
+    if (!next(words, word)) throwCode(CliError::SlotCommandSyntax);
+    if (Console::isHelpWord(word)) {
+        help("all");
+    } else if (word == "show") {
+        if (!next(words, word)) {
+            printRow(true);
+            return 0;
+        }
+        do {
+            if (Console::isHelpWord(word)) help("show");
+            else if (word == "identify") console().out() << label() << " Identify status = " << identifyText() << "\n";
+            else throwCode(CliError::NoSuchSlot);
+        } while (next(words, word));
+    } else if (word == "set") {
+        if (!next(words, word)) throwCode(CliError::SlotCommandSyntax);
+        do {
+            if (Console::isHelpWord(word)) {
+                help("set");
+                return 0;
+            }
+            if (word.find("identify=") == std::string::npos) throwCode(CliError::SlotCommandSyntax);
+            setIdentify(identifyValue(word, CliError::SlotCommandSyntax));
+        } while (next(words, word));
+    } else {
+        throwCode(CliError::BadSlotCommand);
+    }
+    return 0;
+}
+
+void Slot::help(const std::string& sub) {
+    if (enclosure_->isSes()) console().help().helpControllerSlot(sub);
+    else console().help().helpSlot(sub);
+}
+
+std::string Slot::statusText() {
+    uint32_t flags = 0;
+    if (api_get_slot_status(id_, &flags) != 0) return "-";
+    if (!(flags & 0x1)) return "NO-DEVICE";
+    if (flags & 0x8) return "OK";
+    if (flags & 0x2) return "EMPTY";
+    if (flags & 0x4) return "OCCUPIED";
+    return "Unknown";
+}
+
+std::string Slot::portText(const std::string& status) {
+    if (status == "NO-DEVICE") return "-";
+    uint64_t port = 0;
+    uint8_t controller = 0, number = 0;
+    if (api_get_slot_port(id_, &port) != 0 || api_split_port_id(port, &controller, &number) != 0) return "-";
+    return "/c" + std::to_string(controller) + "/p" + std::to_string(number);
+}
+
+std::string Slot::identifyText() {
+    if (!identifySupported()) return "N/A";
+    return onOff(api_get_slot_identify, id_, "-");
+}
+
+void Slot::printRow(bool header) {
+    std::ostream& out = console().out();
+    if (header) out << "\nSlot      Status          (V)Port       Identify\n" << std::string(50, '-') << "\n";
+    std::string status = statusText();
+    out << Console::padText(name_, 10) << Console::padText(status, 16) << Console::padText(portText(status), 14)
+        << Console::padText(identifyText(), 14) << "\n";
+}
+
+void Slot::setIdentify(const std::string& value) {
+    std::ostream& out = console().out();
+    uint32_t supported = 1;
+    if (api_get_identify_supported(id_, &supported) != 0) {
+        out << "Set Identify check is not supported by API.\n";
+    } else if (supported == 0) {
+        out << "Slot Identify is not supported.\n\n";
+        return;
+    }
+    out << "Setting Slot Identify on " << label() << " to [" << value << "] ... ";
+    out.flush();
+    if (api_set_slot_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
+    out << "Done.\n\n";
+}

@@ -1,0 +1,112 @@
+// A temperature sensor of an enclosure: its row (status with the limits it
+// crossed, the reading in Celsius and Fahrenheit, identify), show identify
+// and set identify.
+#include <cstdio>
+#include <ostream>
+
+#include "console/console.h"
+#include "help/help.h"
+#include "library/api_enclosures.h"
+#include "objects/code_text.h"
+#include "objects/enclosure/element_words.h"
+#include "objects/enclosure/enclosure.h"
+#include "objects/enclosure/enclosure_element.h"
+
+using namespace element_words;
+
+namespace {
+
+const CodeText kSensorStatuses[] = {{0, "OK"}, {1, "CRITICAL"}, {2, "NOT-INSTALLED"}, {128, "UNKNOWN"}, {-1, "-"}};
+
+// The limits a sensor reports crossed, in the order in which they are
+// applied: the last one set wins.
+const CodeText kLimitNames[] = {
+    {0x8, "OVER-FAILURE"}, {0x4, "OVER-WARNING"}, {0x2, "UNDER-FAILURE"}, {0x1, "UNDER-WARNING"}};
+
+}  // namespace
+
+int TempSensor::command(std::istringstream& words) {
+    std::ostream& out = console().out();
+    std::string word;
+    if (!next(words, word)) throwCode(CliError::TempSensorCommandSyntax);
+    bool ses = !enclosure_->isSafte();
+    if (Console::isHelpWord(word)) {
+        help("all");
+    } else if (word == "show") {
+        if (!next(words, word)) {
+            printRow(true);
+            return 0;
+        }
+        do {
+            if (Console::isHelpWord(word)) help("show");
+            else if (ses && word == "identify") out << label() << " Identify status = " << identifyText() << "\n";
+            else throwCode(CliError::TempSensorCommandSyntax);
+        } while (next(words, word));
+    } else if (word == "set") {
+        if (!next(words, word)) throwCode(CliError::TempSensorCommandSyntax);
+        do {
+            if (Console::isHelpWord(word)) {
+                help("set");
+                return 0;
+            }
+            if (!ses || word.find("identify=") == std::string::npos) throwCode(CliError::TempSensorCommandSyntax);
+            std::string value = identifyValue(word, CliError::TempSensorCommandSyntax);
+            if (!identifySupported()) {
+                out << "Temp Sensor Identify is not supported.\n\n";
+                return 0;
+            }
+            out << "Setting Temp Sensor Identify on " << label() << " to [" << value << "] ... ";
+            out.flush();
+            if (api_set_temp_sensor_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
+            out << "Done.\n\n";
+        } while (next(words, word));
+    } else {
+        throwCode(CliError::NoSuchTempSensor);
+    }
+    return 0;
+}
+
+void TempSensor::help(const std::string& sub) {
+    if (enclosure_->isSes()) console().help().helpTemp(sub);
+    else console().help().helpTenorTemp(sub);
+}
+
+std::string TempSensor::statusText() {
+    uint32_t status = 0;
+    if (api_get_temp_sensor_status(id_, &status) != 0) throwLibraryError();
+    std::string text = textOrLast(kSensorStatuses, status);
+    if (enclosure_->isSafte() || status == 2) return text;
+    uint32_t flags = 0;
+    if (api_get_temp_sensor_flags(id_, &flags) != 0) throwLibraryError();
+    for (const CodeText& limit : kLimitNames)
+        if (flags & limit.code) text = limit.text;
+    return text;
+}
+
+std::string TempSensor::temperatureText(const std::string& status) {
+    int32_t celsius = -1;
+    if (api_get_temp_sensor_value(id_, &celsius) != 0) celsius = -1;
+    if (status == "NOT-INSTALLED" || celsius == -1) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%dC(%dF)", celsius, celsius * 9 / 5 + 32);
+    return text;
+}
+
+std::string TempSensor::identifyText() {
+    if (!identifySupported()) return "N/A";
+    return onOff(api_get_temp_sensor_identify, id_, "-");
+}
+
+void TempSensor::printRow(bool header) {
+    std::ostream& out = console().out();
+    std::string status = statusText();
+    if (enclosure_->isSafte()) {
+        if (header) out << "\nTempSensor       Temperature \n" << std::string(30, '-') << "\n";
+        out << Console::padText(name_, 17) << Console::padText(temperatureText(status), 11) << "\n";
+        return;
+    }
+    if (header) out << "\nTempSensor    Status         Temperature     Identify \n" << std::string(56, '-') << "\n";
+    std::string temperature = temperatureText(status);
+    out << Console::padText(name_, 14) << Console::padText(status, 15) << Console::padText(temperature, 16)
+        << Console::padText(identifyText(), 16) << "\n";
+}
