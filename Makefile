@@ -1,9 +1,12 @@
 # make         build the tool and its tests
 # make demo    set up, build only the two tools and run the tool against the built-in lab
 # make check   set up, build and run every test, also under the sanitizers
+#              and with the Windows build under Wine
+# make windows cross-build vx_cli.exe and vx_sim.exe (MinGW-w64) into build-windows/
 # make bench   run the benchmarks
 BUILD := build
 ASAN := build-asan
+WINDOWS := build-windows
 NINJA_QUIET := -- --quiet
 
 # Builds a folder (or only the targets given second); prints compiler
@@ -13,7 +16,7 @@ define compile
 	echo "$$out" | grep -v '^ninja: no work to do' || true
 endef
 
-.PHONY: all deps configure build demo check test asan-test bench clean
+.PHONY: all deps configure build demo check test asan-test windows windows-test bench clean
 
 all: build
 
@@ -50,10 +53,19 @@ asan-test: deps
 	$(call compile,$(ASAN))
 	@ctest --test-dir $(ASAN) --output-on-failure
 
-check: test asan-test
+# The Windows executables, cross-built; static, so each .exe runs alone.
+windows: deps
+	$(call configure,$(WINDOWS),,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DVX_WERROR=ON)
+	$(call compile,$(WINDOWS),vx_cli vx_sim)
+
+# The end-to-end cases again, with the Windows executables under Wine.
+windows-test: build windows
+	@sh tests/e2e/wine/run.sh $(BUILD) $(WINDOWS)
+
+check: test asan-test windows-test
 
 bench: build
 	@sh bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(WINDOWS)

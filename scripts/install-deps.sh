@@ -3,7 +3,8 @@
 # the ones that are missing, so a second run is silent and fast.
 set -e
 packages="cmake ninja-build g++ make libgtest-dev libgmock-dev libbenchmark-dev
-nlohmann-json3-dev clang libclang-rt-dev util-linux time sg3-utils"
+nlohmann-json3-dev clang libclang-rt-dev util-linux time sg3-utils
+g++-mingw-w64-x86-64-posix wine64 wine"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||

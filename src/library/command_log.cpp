@@ -19,10 +19,13 @@ void CommandLog::install(std::unique_ptr<CommandLog> log) {
 
 std::string CommandLog::formatLine(std::time_t when, const std::string& message) const {
     std::tm local = platform().localTime(when);
-    char stamp[64];
-    // "Www Mmm dd hh:mm:ss yyyy", the day of the month padded with a blank.
-    std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y", &local);
-    return std::string(stamp) + " " + source_ + " [" + message + "]\n";
+    // "Www Mmm dd hh:mm:ss yyyy", the day of the month padded with a blank
+    // (by hand: the Windows C library knows no %e).
+    char names[16], day[8], rest[32];
+    std::strftime(names, sizeof names, "%a %b", &local);
+    std::snprintf(day, sizeof day, "%2d", local.tm_mday);
+    std::strftime(rest, sizeof rest, "%H:%M:%S %Y", &local);
+    return std::string(names) + " " + day + " " + rest + " " + source_ + " [" + message + "]\n";
 }
 
 void CommandLog::write(const std::string& message) const {

@@ -62,6 +62,10 @@ CaseFile parseCaseFile(const std::string& name, const std::string& text) {
             std::vector<std::string> command;
             for (std::string w; words >> w;) command.push_back(w);
             if (!command.empty()) c.before.push_back(command);
+        } else if (line.rfind("windows:", 0) == 0) {
+            c.notOnWindows = afterPrefix(line, "windows:");
+            if (c.notOnWindows.empty())
+                throw std::runtime_error(name + ":" + std::to_string(lineNumber) + ": windows: needs its reason");
         } else if (line.rfind("user:", 0) == 0) {
             c.user = afterPrefix(line, "user:");
         } else {

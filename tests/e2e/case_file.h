@@ -8,6 +8,8 @@
 //   env: VX_CLI_STYLE=old     an environment setting (repeatable)
 //   user: nobody              run as an unprivileged user
 //   program: vx_sim           run vx_sim instead of vx_cli
+//   windows: REASON           the case cannot hold for the Windows build
+//                             under Wine, and why; it is skipped there
 //   before: vx_sim pull /c0/p2  a command run first (vx_cli or vx_sim and its
 //                             arguments); it must succeed, its output is not
 //                             compared (repeatable, in order)
@@ -26,6 +28,10 @@
 // controllers unless the case brings its own file lab.json or prepares one
 // with `before: vx_sim init NAME`.
 //
+// A case run as another user (user:) cannot hold under Wine, which has no
+// such user, and is skipped there too. Under Wine, output and log are
+// compared with their CR LF line ends read as LF.
+//
 // "noeol" after a section name drops its last line end. In every text,
 // @HOST@ stands for the short host name, @FQDN@ for the long one and @DIR@
 // for the case's own folder.
@@ -42,6 +48,7 @@ struct CaseFile {
     std::vector<std::string> env;
     std::string user;
     std::string program = "vx_cli";
+    std::string notOnWindows;  // why the case cannot hold under Wine
     std::vector<std::vector<std::string>> before;
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> madeFiles;

@@ -12,6 +12,7 @@
 #include "case_file.h"
 #include "library/host.h"
 #include "run_process.h"
+#include "wine.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,7 @@ protected:
 std::string commandLog(const std::string& folder) {
     static const std::regex kStamp(R"(^[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] \d\d:\d\d:\d\d \d{4} )",
                                    std::regex::multiline);
-    return std::regex_replace(readFile(folder + "/Qelt/vx_mgmt.log"), kStamp, "@TIME@ ");
+    return std::regex_replace(withoutCarriageReturns(readFile(folder + "/Qelt/vx_mgmt.log")), kStamp, "@TIME@ ");
 }
 
 // Output with the diagnostic report's two host-dependent lines written as
@@ -91,24 +92,31 @@ std::string hostNeutral(const std::string& text) {
     return std::regex_replace(out, kOs, "### OS Version:        @OS@");
 }
 
-// The binary of a program a case names.
-std::string binaryOf(const std::string& program) {
-    if (program == "vx_sim") return VX_SIM_BINARY;
-    return VX_CLI_BINARY;
+// The command line start of a program a case names.
+std::vector<std::string> binaryOf(const std::string& program) {
+    if (!windowsBuild().empty()) return wineCommand(program);
+    if (program == "vx_sim") return {VX_SIM_BINARY};
+    return {VX_CLI_BINARY};
 }
 
 TEST_P(EndToEnd, Matches) {
     CaseFile c = parseCaseFile(GetParam().string(), readFile(GetParam()));
+    bool wine = !windowsBuild().empty();
+    if (wine && !c.notOnWindows.empty()) GTEST_SKIP() << "not on Windows: " << c.notOnWindows;
+    if (wine && !c.user.empty()) GTEST_SKIP() << "not on Windows: Wine runs every program as one user";
     for (const auto& [name, content] : c.files) {
         std::ofstream out(folder_ + "/" + name, std::ios::binary);
         out << expand(content);
     }
     if (!c.files.count("lab.json")) std::ofstream(folder_ + "/lab.json") << "{\"controllers\": []}\n";
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_, "VX_DATA_DIR=" + folder_,
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_,
+                                    "VX_DATA_DIR=" + (wine ? windowsPath(folder_) : folder_),
                                     "VX_SIM_STATE=" + folder_ + "/lab.json"};
+    if (wine)
+        for (const auto& e : wineEnvironment()) env.push_back(e);
     for (const auto& e : c.env) env.push_back(expand(e));
     for (const auto& command : c.before) {
-        std::vector<std::string> step = {binaryOf(command[0])};
+        std::vector<std::string> step = binaryOf(command[0]);
         for (size_t i = 1; i < command.size(); ++i) step.push_back(expand(command[i]));
         ProcessResult r = runProcess(step, env, folder_, "", false);
         ASSERT_EQ(0, r.status) << "step " << command[0] << " of " << c.name << ": " << r.out << r.err;
@@ -116,11 +124,15 @@ TEST_P(EndToEnd, Matches) {
     std::vector<std::string> argv;
     if (!c.user.empty())
         argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    argv.push_back(binaryOf(c.program));
+    for (const auto& part : binaryOf(c.program)) argv.push_back(part);
     for (const auto& a : c.args) argv.push_back(expand(a));
 
     bool merged = c.outputText.has_value();
     ProcessResult r = runProcess(argv, env, folder_, expand(c.stdinText), merged);
+    if (wine) {
+        r.out = withoutCarriageReturns(r.out);
+        r.err = withoutCarriageReturns(r.err);
+    }
     if (merged) {
         EXPECT_EQ(expand(*c.outputText), hostNeutral(r.out)) << "output of " << c.name;
     } else {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/sim/lab_calendar.h"
 #include "platform/sim/lab_enclosures.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_schedule.h"
@@ -297,7 +298,7 @@ void bbuLastTest(const ParamContext& at, uint8_t* out, size_t size) {
         std::time_t finished = static_cast<std::time_t>(number(*bbu, "test_started", 0)) + kBatteryTestSeconds;
         if (at.now >= finished) {
             std::tm utc{};
-            gmtime_r(&finished, &utc);
+            labUtcTime(finished, utc);
             char text[16];
             std::strftime(text, sizeof text, "%d-%b-%Y", &utc);
             date = text;

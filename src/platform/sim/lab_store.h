@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-using LabJson = nlohmann::ordered_json;
+#include "platform/sim/lab_file.h"
 
-struct stat;
+using LabJson = nlohmann::ordered_json;
 
 // A lab that cannot be used; the message names the file and the problem.
 class LabError : public std::runtime_error {
@@ -67,15 +67,6 @@ public:
     void replace(const LabJson& state);
 
 private:
-    // What identifies the version of the file the cache holds.
-    struct Stamp {
-        bool valid = false;
-        uint64_t device = 0, inode = 0;
-        int64_t size = 0, seconds = 0, nanoseconds = 0;
-        bool matches(const struct stat& st) const;
-        void take(const struct stat& st);
-    };
-
     // Brings the cache up to date with the file, creating a missing file
     // from the "default" scenario; `locked` tells whether the caller holds
     // the lab's lock.
@@ -87,12 +78,20 @@ private:
     void write(const LabJson& state);
     LabError fileError(const std::string& problem) const;
     static std::string tooLarge();
-    // Gives the new file `fd` the owner and group of the file it replaces.
-    static bool keepOwner(int fd, const struct stat& old, bool hadOld);
+    labfile::Lock takeLock() const;
+    // Runs a file operation, turning its failure into a LabError naming the file.
+    template <typename Operation>
+    auto guarded(Operation operation) const {
+        try {
+            return operation();
+        } catch (const labfile::Failure& f) {
+            throw fileError(f.what);
+        }
+    }
 
     std::string path_;
     LabJson state_;
-    Stamp stamp_;
+    labfile::Stamp stamp_;
 };
 
 // The first problem of `state` against the lab format, as

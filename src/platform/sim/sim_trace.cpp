@@ -2,15 +2,13 @@
 // to the file VX_SIM_TRACE names.
 #include "platform/sim/sim_trace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/driver_interface.h"
 #include "platform/firmware_image.h"
+#include "platform/sim/lab_file.h"
 
 namespace {
 
@@ -125,7 +123,8 @@ std::string oldestText(ByteView& request) {
 }  // namespace
 
 std::string traceLine(int controller, uint32_t controlCode, ByteView request) {
-    std::string line = controller < 0 ? "c?" : "c" + std::to_string(controller);
+    std::string line = "c";
+    line += controller < 0 ? std::string("?") : std::to_string(controller);
     line += ' ';
     char signature[8] = {};
     if (controlCode != kIoctlScsiMiniport) return line + "ioctl " + hex(controlCode, 5);
@@ -139,11 +138,5 @@ void traceRequest(int controller, uint32_t controlCode, ByteView request) {
     const char* file = std::getenv("VX_SIM_TRACE");
     if (!file || !*file) return;
     std::string line = traceLine(controller, controlCode, request) + "\n";
-    int fd = ::open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    // One write per line: appends of several processes never mix inside a
-    // line.
-    ssize_t written = ::write(fd, line.data(), line.size());
-    (void)written;
-    ::close(fd);
+    labfile::appendLine(file, line);
 }

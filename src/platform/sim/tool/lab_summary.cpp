@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/sim/lab_calendar.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_os.h"
 #include "platform/sim/lab_tasks.h"
@@ -33,7 +34,8 @@ std::string clockLine(const LabJson& clock) {
     std::time_t seconds = static_cast<std::time_t>(clock.get<int64_t>());
     std::tm utc{};
     char date[64] = "";
-    if (gmtime_r(&seconds, &utc)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    labUtcTime(seconds, utc);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
     return "Clock: " + std::to_string(clock.get<int64_t>()) + " (" + date + ")\n";
 }
 
