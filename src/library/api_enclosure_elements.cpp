@@ -166,9 +166,9 @@ int slotStatus(Element& e, uint32_t& flags) {
     if (e.ses()) {
         uint8_t w[4];
         if (sesElement(e.device, e.id, w) != 0) return -1;
-        if ((w[0] & kSesStatusCodeMask) == kSesOk) flags = 9;
-        else if (w[2] & 0x08) flags = 2;
-        else if (w[2] & 0x04) flags = 4;
+        if ((w[0] & kSesStatusCodeMask) == kSesOk) flags = kSlotHasDevice | kSlotOk;
+        else if (w[2] & 0x08) flags = kSlotEmpty;
+        else if (w[2] & 0x04) flags = kSlotOccupied;
         else flags = 0;
         return 0;
     }
@@ -177,9 +177,9 @@ int slotStatus(Element& e, uint32_t& flags) {
     if (readBuffer(e.device, e.id, kSafteSlotStatus, kSafteBufferLength, slots) != 0) return -1;
     uint8_t bits = slots[e.index() * kSafteSlotEntry + 3];
     flags = 0;
-    if (bits & kSafteSlotInserted) flags |= 1;
-    if (bits & kSafteSlotActive) flags |= 8;
-    if (bits & kSafteSlotReady) flags |= 6;
+    if (bits & kSafteSlotInserted) flags |= kSlotHasDevice;
+    if (bits & kSafteSlotActive) flags |= kSlotOk;
+    if (bits & kSafteSlotReady) flags |= kSlotEmpty | kSlotOccupied;
     return 0;
 }
 
@@ -385,15 +385,15 @@ int api_get_temp_sensor_status(uint64_t id, uint32_t* status) {
         if (!e.ses()) {
             // A SAF-TE sensor has no state of its own beyond its reading.
             if (e.safteIndex() != 0) return -1;
-            return put<uint32_t>(status, 0);
+            return put(status, kSensorOk);
         }
         uint8_t w[4];
         if (sesElement(e.device, id, w) != 0) return -1;
         uint8_t code = w[0] & kSesStatusCodeMask;
-        if (code == kSesNotInstalled) return put<uint32_t>(status, 2);
-        if (code == kSesOk) return put<uint32_t>(status, 0);
-        if (code == kSesCritical || (w[3] & kSesLimitBits)) return put<uint32_t>(status, 1);
-        return put<uint32_t>(status, 0x80);
+        if (code == kSesNotInstalled) return put(status, kSensorNotInstalled);
+        if (code == kSesOk) return put(status, kSensorOk);
+        if (code == kSesCritical || (w[3] & kSesLimitBits)) return put(status, kSensorPastLimit);
+        return put(status, kSensorUnknown);
     });
 }
 

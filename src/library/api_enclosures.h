@@ -61,24 +61,38 @@ int api_unmute_alarm(uint64_t alarm);
 int api_turn_alarm_on(uint64_t alarm, uint32_t tone);
 int api_turn_alarm_off(uint64_t alarm);
 
-// Drive slots: status flags (bit 0 a device, 8 OK, 2 empty, 4 occupied).
+// Drive slots: status flags.
+inline constexpr uint32_t kSlotHasDevice = 0x1;
+inline constexpr uint32_t kSlotEmpty = 0x2;
+inline constexpr uint32_t kSlotOccupied = 0x4;
+inline constexpr uint32_t kSlotOk = 0x8;
 int api_get_slot_status(uint64_t slot, uint32_t* flags);
 int api_get_slot_identify(uint64_t slot, uint32_t* on);
 int api_set_slot_identify(uint64_t slot, uint32_t on);
 // The drive port wired to a slot.
 int api_get_slot_port(uint64_t slot, uint64_t* port);
 
-// Temperature sensors: status 0 OK, 1 past a limit, 2 not installed, 0x80
-// unknown; the limit flags (8 over failure, 4 over warning, 2 under
-// failure, 1 under warning); the reading in degrees Celsius.
+// Temperature sensors: a status, the limit flags and the reading in
+// degrees Celsius.
+inline constexpr uint32_t kSensorOk = 0;
+inline constexpr uint32_t kSensorPastLimit = 1;
+inline constexpr uint32_t kSensorNotInstalled = 2;
+inline constexpr uint32_t kSensorUnknown = 0x80;
+inline constexpr uint32_t kSensorUnderWarning = 0x1;
+inline constexpr uint32_t kSensorUnderFailure = 0x2;
+inline constexpr uint32_t kSensorOverWarning = 0x4;
+inline constexpr uint32_t kSensorOverFailure = 0x8;
 int api_get_temp_sensor_status(uint64_t sensor, uint32_t* status);
 int api_get_temp_sensor_flags(uint64_t sensor, uint32_t* flags);
 int api_get_temp_sensor_value(uint64_t sensor, int32_t* celsius);
 int api_get_temp_sensor_identify(uint64_t sensor, uint32_t* on);
 int api_set_temp_sensor_identify(uint64_t sensor, uint32_t on);
 
-// Power supplies: status as fans; voltage and current flags (4 over
-// voltage, 2 under voltage, 1 over current).
+// Power supplies: status as fans; the voltage and current flags, of which
+// a voltage and a current fault may be reported at once.
+inline constexpr uint32_t kSupplyOverCurrent = 0x1;
+inline constexpr uint32_t kSupplyUnderVoltage = 0x2;
+inline constexpr uint32_t kSupplyOverVoltage = 0x4;
 int api_get_power_supply_status(uint64_t supply, uint32_t* status);
 int api_get_power_supply_voltage_current(uint64_t supply, uint32_t* flags);
 int api_get_power_supply_identify(uint64_t supply, uint32_t* on);

@@ -7,6 +7,7 @@
 #include "help/help.h"
 #include "library/api.h"
 #include "library/api_enclosures.h"
+#include "library/catalog/api_error.h"
 #include "objects/code_text.h"
 #include "objects/enclosure/element_words.h"
 #include "objects/enclosure/enclosure.h"
@@ -31,7 +32,7 @@ std::string answer(int (*query)(uint64_t, uint32_t*), uint64_t id, const CodeTex
 bool notSupported() {
     api_last_error record{};
     api_get_last_error(&record);
-    return (record.layers & API_ERROR_LAYER_API) && record.api_code == 2;
+    return (record.layers & API_ERROR_LAYER_API) && record.api_code == number(ApiError::NotSupported);
 }
 
 }  // namespace

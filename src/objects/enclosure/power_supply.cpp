@@ -22,15 +22,14 @@ const SupplyState kSupplyStates[] = {
     {0, "OK", "on"}, {1, "FAIL", "off"}, {2, "NOT-INSTALLED", "-"}, {3, "OFF", "off"}, {128, "UNKNOWN", "-"},
 };
 
-// The voltage and current flags: 4 over voltage, 2 under voltage, 1 over
-// current. A supply may report a voltage and a current fault at once.
+// A supply may report a voltage and a current fault at once.
 std::string voltageText(uint32_t flags) {
-    if (flags & 4) return "OVER-VOLTAGE";
-    if (flags & 2) return "UNDER-VOLTAGE";
+    if (flags & kSupplyOverVoltage) return "OVER-VOLTAGE";
+    if (flags & kSupplyUnderVoltage) return "UNDER-VOLTAGE";
     return "OK";
 }
 std::string currentText(uint32_t flags) {
-    return (flags & 1) ? "OVER-CURRENT" : "OK";
+    return (flags & kSupplyOverCurrent) ? "OVER-CURRENT" : "OK";
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ void Slot::help(const std::string& sub) {
 std::string Slot::statusText() {
     uint32_t flags = 0;
     if (api_get_slot_status(id_, &flags) != 0) return "-";
-    if (!(flags & 0x1)) return "NO-DEVICE";
-    if (flags & 0x8) return "OK";
-    if (flags & 0x2) return "EMPTY";
-    if (flags & 0x4) return "OCCUPIED";
+    if (!(flags & kSlotHasDevice)) return "NO-DEVICE";
+    if (flags & kSlotOk) return "OK";
+    if (flags & kSlotEmpty) return "EMPTY";
+    if (flags & kSlotOccupied) return "OCCUPIED";
     return "Unknown";
 }
 

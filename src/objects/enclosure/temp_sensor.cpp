@@ -16,12 +16,19 @@ using namespace element_words;
 
 namespace {
 
-const CodeText kSensorStatuses[] = {{0, "OK"}, {1, "CRITICAL"}, {2, "NOT-INSTALLED"}, {128, "UNKNOWN"}, {-1, "-"}};
+const CodeText kSensorStatuses[] = {{kSensorOk, "OK"},
+                                    {kSensorPastLimit, "CRITICAL"},
+                                    {kSensorNotInstalled, "NOT-INSTALLED"},
+                                    {kSensorUnknown, "UNKNOWN"},
+                                    {-1, "-"}};
 
 // The limits a sensor reports crossed, in the order in which they are
 // applied: the last one set wins.
 const CodeText kLimitNames[] = {
-    {0x8, "OVER-FAILURE"}, {0x4, "OVER-WARNING"}, {0x2, "UNDER-FAILURE"}, {0x1, "UNDER-WARNING"}};
+    {kSensorOverFailure, "OVER-FAILURE"},
+    {kSensorOverWarning, "OVER-WARNING"},
+    {kSensorUnderFailure, "UNDER-FAILURE"},
+    {kSensorUnderWarning, "UNDER-WARNING"}};
 
 }  // namespace
 
@@ -75,7 +82,7 @@ std::string TempSensor::statusText() {
     uint32_t status = 0;
     if (api_get_temp_sensor_status(id_, &status) != 0) throwLibraryError();
     std::string text = textOrLast(kSensorStatuses, status);
-    if (enclosure_->isSafte() || status == 2) return text;
+    if (enclosure_->isSafte() || status == kSensorNotInstalled) return text;
     uint32_t flags = 0;
     if (api_get_temp_sensor_flags(id_, &flags) != 0) throwLibraryError();
     for (const CodeText& limit : kLimitNames)
