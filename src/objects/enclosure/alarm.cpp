@@ -43,18 +43,22 @@ int Alarm::statusCode() {
     return static_cast<int>(status);
 }
 
+void Alarm::help(const std::string& sub) {
+    console().help().helpAlarm(sub);
+}
+
 int Alarm::command(std::istringstream& words) {
     std::string word;
     if (!next(words, word)) throwCode(CliError::AlarmCommandSyntax);
     if (Console::isHelpWord(word)) {
-        console().help().helpAlarm("all");
+        help("all");
     } else if (word == "show") {
         if (!next(words, word)) {
             printRow(true);
             return 0;
         }
         if (!Console::isHelpWord(word)) throwCode(CliError::AlarmCommandSyntax);
-        console().help().helpAlarm("show");
+        help("show");
     } else if (word == "set") {
         set(words);
     } else {
@@ -82,7 +86,7 @@ void Alarm::set(std::istringstream& words) {
     std::string word;
     if (!next(words, word)) throwCode(CliError::AlarmCommandSyntax);
     if (Console::isHelpWord(word)) {
-        console().help().helpAlarm("set");
+        help("set");
         return;
     }
     if (word.find("alarm") == std::string::npos) throwCode(CliError::AlarmCommandSyntax);

@@ -2,8 +2,49 @@
 // whether it has an identify indicator.
 #include "objects/enclosure/enclosure_element.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "console/console.h"
+#include "errors/vx_exception.h"
 #include "library/api_enclosures.h"
+#include "objects/enclosure/element_words.h"
 #include "objects/enclosure/enclosure.h"
+
+using namespace element_words;
+
+int EnclosureElement::runCommand(std::istringstream& words, const Refusals& refuse) {
+    std::string word;
+    if (!next(words, word)) throwCode(refuse.syntax);
+    if (Console::isHelpWord(word)) {
+        help("all");
+        return 0;
+    }
+    // The element's actions; with no further word, show prints the row.
+    static const struct {
+        const char* word;
+        bool show;
+    } kActions[] = {{"show", true}, {"set", false}};
+    const auto* action = std::find_if(std::begin(kActions), std::end(kActions),
+                                      [&](const auto& a) { return word == a.word; });
+    if (action == std::end(kActions) || !takesActions()) throwCode(refuse.badAction);
+    if (!next(words, word)) {
+        if (!action->show) throwCode(refuse.syntax);
+        printRow(true);
+        return 0;
+    }
+    do {
+        if (Console::isHelpWord(word)) {
+            help(action->word);
+            if (!action->show) return 0;
+        } else if (action->show) {
+            if (!showWord(word)) throwCode(refuse.badShowWord);
+        } else if (!setWord(word)) {
+            return 0;
+        }
+    } while (next(words, word));
+    return 0;
+}
 
 EnclosureElement::EnclosureElement(Enclosure* enclosure, std::string name, int number, uint64_t id)
     : enclosure_(enclosure), name_(std::move(name)), path_(enclosure->pathText() + "/" + name_), number_(number),

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/object.h"
+#include "errors/cli_error.h"
 
 class Enclosure;
 
@@ -22,6 +23,24 @@ public:
     const std::string& name() const { return name_; }
 
 protected:
+    // What an element's command refuses with; the codes differ from
+    // element to element.
+    struct Refusals {
+        CliError syntax;       // a missing word, a set word it does not take
+        CliError badAction;    // an action other than show and set
+        CliError badShowWord;  // a show word it does not have
+    };
+    // The command every element but the alarm shares: help, "show" (the
+    // row, or its show words) and "set" (its set words, one at a time).
+    int runCommand(std::istringstream& words, const Refusals& refuse);
+    virtual void help(const std::string& sub) = 0;
+    // Whether the element takes show and set at all.
+    virtual bool takesActions() const { return true; }
+    // One show word; false when the element has no such word.
+    virtual bool showWord(const std::string& word) = 0;
+    // One set word; refusals throw, false ends the command.
+    virtual bool setWord(const std::string& word) = 0;
+
     // "/c" + controller + path, how messages name the element.
     std::string label() const;
     // Unless the library says plainly that it has none (a failed question
@@ -45,10 +64,12 @@ public:
     std::string statusText();
 
 private:
+    void help(const std::string& sub) override;
+    bool showWord(const std::string& word) override;
+    bool setWord(const std::string& word) override;
     std::string portText(const std::string& status);
     std::string identifyText();
     void setIdentify(const std::string& value);
-    void help(const std::string& sub);
 };
 
 class Fan : public EnclosureElement {
@@ -58,10 +79,12 @@ public:
     void printRow(bool header) override;
 
 private:
+    void help(const std::string& sub) override;
+    bool showWord(const std::string& word) override;
+    bool setWord(const std::string& word) override;
     std::string statusText();
     std::string stepText();
     std::string identifyText();
-    void help(const std::string& sub);
 };
 
 class TempSensor : public EnclosureElement {
@@ -71,10 +94,12 @@ public:
     void printRow(bool header) override;
 
 private:
+    void help(const std::string& sub) override;
+    bool showWord(const std::string& word) override;
+    bool setWord(const std::string& word) override;
     std::string statusText();
     std::string temperatureText(const std::string& status);
     std::string identifyText();
-    void help(const std::string& sub);
 };
 
 class PowerSupply : public EnclosureElement {
@@ -84,6 +109,10 @@ public:
     void printRow(bool header) override;
 
 private:
+    void help(const std::string& sub) override;
+    bool takesActions() const override;
+    bool showWord(const std::string& word) override;
+    bool setWord(const std::string& word) override;
     std::string identifyText();
 };
 
@@ -96,5 +125,10 @@ public:
     int statusCode();
 
 private:
+    // The alarm's own command word handling (its set takes a state and a
+    // tone), so these are not used.
+    void help(const std::string& sub) override;
+    bool showWord(const std::string&) override { return false; }
+    bool setWord(const std::string&) override { return false; }
     void set(std::istringstream& words);
 };

@@ -19,58 +19,42 @@ const CodeText kFanStatuses[] = {{0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {
 }  // namespace
 
 int Fan::command(std::istringstream& words) {
+    return runCommand(words, {CliError::FanCommandSyntax, CliError::BadFanCommand, CliError::FanCommandSyntax});
+}
+
+bool Fan::showWord(const std::string& word) {
+    if (!enclosure_->isSes() || word != "identify") return false;
+    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    return true;
+}
+
+bool Fan::setWord(const std::string& word) {
     std::ostream& out = console().out();
-    std::string word;
-    if (!next(words, word)) throwCode(CliError::FanCommandSyntax);
-    bool ses = enclosure_->isSes();
-    if (Console::isHelpWord(word)) {
-        help("all");
-    } else if (word == "show") {
-        if (!next(words, word)) {
-            printRow(true);
-            return 0;
+    if (!enclosure_->isSes()) throwCode(CliError::FanCommandSyntax);
+    if (word.find("identify=") != std::string::npos) {
+        std::string value = identifyValue(word, CliError::FanCommandSyntax);
+        if (!identifySupported()) {
+            out << "Fan Identify is not supported.\n\n";
+            return false;
         }
-        do {
-            if (Console::isHelpWord(word)) help("show");
-            else if (ses && word == "identify") out << label() << " Identify status = " << identifyText() << "\n";
-            else throwCode(CliError::FanCommandSyntax);
-        } while (next(words, word));
-    } else if (word == "set") {
-        if (!next(words, word)) throwCode(CliError::FanCommandSyntax);
-        do {
-            if (Console::isHelpWord(word)) {
-                help("set");
-                return 0;
-            }
-            if (!ses) throwCode(CliError::FanCommandSyntax);
-            if (word.find("identify=") != std::string::npos) {
-                std::string value = identifyValue(word, CliError::FanCommandSyntax);
-                if (!identifySupported()) {
-                    out << "Fan Identify is not supported.\n\n";
-                    return 0;
-                }
-                out << "Setting Fan Identify on " << label() << " to [" << value << "] ... ";
-                out.flush();
-                if (api_set_fan_control(id_, value == "on" ? 1 : 0) != 0) out << "Identify fan is not supported in API\n";
-                else out << "Done.\n\n";
-            } else if (word.find("speed=") != std::string::npos) {
-                std::string value = valueOf(word);
-                int speed = std::atoi(value.c_str());
-                if (speed < 0 || speed > 7) {
-                    out << " Fan speed must be in range of {0..7}\n";
-                } else if (api_set_fan_control(id_, static_cast<uint32_t>(speed)) != 0) {
-                    out << "Setting of fan speed not supported.\n";
-                } else {
-                    out << " Setting fan speed on " << label() << " to [" << speed << "]\n";
-                }
-            } else {
-                throwCode(CliError::FanCommandSyntax);
-            }
-        } while (next(words, word));
+        out << "Setting Fan Identify on " << label() << " to [" << value << "] ... ";
+        out.flush();
+        if (api_set_fan_control(id_, value == "on" ? 1 : 0) != 0) out << "Identify fan is not supported in API\n";
+        else out << "Done.\n\n";
+    } else if (word.find("speed=") != std::string::npos) {
+        std::string value = valueOf(word);
+        int speed = std::atoi(value.c_str());
+        if (speed < 0 || speed > 7) {
+            out << " Fan speed must be in range of {0..7}\n";
+        } else if (api_set_fan_control(id_, static_cast<uint32_t>(speed)) != 0) {
+            out << "Setting of fan speed not supported.\n";
+        } else {
+            out << " Setting fan speed on " << label() << " to [" << speed << "]\n";
+        }
     } else {
-        throwCode(CliError::BadFanCommand);
+        throwCode(CliError::FanCommandSyntax);
     }
-    return 0;
+    return true;
 }
 
 void Fan::help(const std::string& sub) {

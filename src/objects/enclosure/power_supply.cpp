@@ -35,44 +35,38 @@ std::string currentText(uint32_t flags) {
 }  // namespace
 
 int PowerSupply::command(std::istringstream& words) {
+    return runCommand(words, {CliError::PowerSupplyCommandSyntax, CliError::NoSuchPowerSupply,
+                              CliError::PowerSupplyCommandSyntax});
+}
+
+void PowerSupply::help(const std::string& sub) {
+    console().help().helpPowerSupply(sub);
+}
+
+// Only an SES enclosure reports its power supplies.
+bool PowerSupply::takesActions() const {
+    return enclosure_->isSes();
+}
+
+bool PowerSupply::showWord(const std::string& word) {
+    if (word != "identify") return false;
+    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    return true;
+}
+
+bool PowerSupply::setWord(const std::string& word) {
     std::ostream& out = console().out();
-    std::string word;
-    if (!next(words, word)) throwCode(CliError::PowerSupplyCommandSyntax);
-    if (Console::isHelpWord(word)) {
-        console().help().helpPowerSupply("all");
-        return 0;
+    if (word.find("identify=") == std::string::npos) throwCode(CliError::PowerSupplyCommandSyntax);
+    std::string value = identifyValue(word, CliError::PowerSupplyCommandSyntax);
+    if (!identifySupported()) {
+        out << "Power Supply Identify is not supported.\n";
+        return false;
     }
-    if ((word != "show" && word != "set") || !enclosure_->isSes()) throwCode(CliError::NoSuchPowerSupply);
-    if (word == "show") {
-        if (!next(words, word)) {
-            printRow(true);
-            return 0;
-        }
-        do {
-            if (Console::isHelpWord(word)) console().help().helpPowerSupply("show");
-            else if (word == "identify") out << label() << " Identify status = " << identifyText() << "\n";
-            else throwCode(CliError::PowerSupplyCommandSyntax);
-        } while (next(words, word));
-        return 0;
-    }
-    if (!next(words, word)) throwCode(CliError::PowerSupplyCommandSyntax);
-    do {
-        if (Console::isHelpWord(word)) {
-            console().help().helpPowerSupply("set");
-            return 0;
-        }
-        if (word.find("identify=") == std::string::npos) throwCode(CliError::PowerSupplyCommandSyntax);
-        std::string value = identifyValue(word, CliError::PowerSupplyCommandSyntax);
-        if (!identifySupported()) {
-            out << "Power Supply Identify is not supported.\n";
-            return 0;
-        }
-        out << "Setting Power Supply Identify on " << label() << " to [" << value << "] ... ";
-        out.flush();
-        if (api_set_power_supply_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
-        out << "Done.\n\n";
-    } while (next(words, word));
-    return 0;
+    out << "Setting Power Supply Identify on " << label() << " to [" << value << "] ... ";
+    out.flush();
+    if (api_set_power_supply_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
+    out << "Done.\n\n";
+    return true;
 }
 
 std::string PowerSupply::identifyText() {

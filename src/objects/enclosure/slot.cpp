@@ -14,34 +14,19 @@
 using namespace element_words;
 
 int Slot::command(std::istringstream& words) {
-    std::string word;
-    if (!next(words, word)) throwCode(CliError::SlotCommandSyntax);
-    if (Console::isHelpWord(word)) {
-        help("all");
-    } else if (word == "show") {
-        if (!next(words, word)) {
-            printRow(true);
-            return 0;
-        }
-        do {
-            if (Console::isHelpWord(word)) help("show");
-            else if (word == "identify") console().out() << label() << " Identify status = " << identifyText() << "\n";
-            else throwCode(CliError::NoSuchSlot);
-        } while (next(words, word));
-    } else if (word == "set") {
-        if (!next(words, word)) throwCode(CliError::SlotCommandSyntax);
-        do {
-            if (Console::isHelpWord(word)) {
-                help("set");
-                return 0;
-            }
-            if (word.find("identify=") == std::string::npos) throwCode(CliError::SlotCommandSyntax);
-            setIdentify(identifyValue(word, CliError::SlotCommandSyntax));
-        } while (next(words, word));
-    } else {
-        throwCode(CliError::BadSlotCommand);
-    }
-    return 0;
+    return runCommand(words, {CliError::SlotCommandSyntax, CliError::BadSlotCommand, CliError::NoSuchSlot});
+}
+
+bool Slot::showWord(const std::string& word) {
+    if (word != "identify") return false;
+    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    return true;
+}
+
+bool Slot::setWord(const std::string& word) {
+    if (word.find("identify=") == std::string::npos) throwCode(CliError::SlotCommandSyntax);
+    setIdentify(identifyValue(word, CliError::SlotCommandSyntax));
+    return true;
 }
 
 void Slot::help(const std::string& sub) {

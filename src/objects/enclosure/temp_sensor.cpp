@@ -33,44 +33,30 @@ const CodeText kLimitNames[] = {
 }  // namespace
 
 int TempSensor::command(std::istringstream& words) {
+    return runCommand(words,
+                      {CliError::TempSensorCommandSyntax, CliError::NoSuchTempSensor, CliError::TempSensorCommandSyntax});
+}
+
+bool TempSensor::showWord(const std::string& word) {
+    if (enclosure_->isSafte() || word != "identify") return false;
+    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    return true;
+}
+
+bool TempSensor::setWord(const std::string& word) {
     std::ostream& out = console().out();
-    std::string word;
-    if (!next(words, word)) throwCode(CliError::TempSensorCommandSyntax);
-    bool ses = !enclosure_->isSafte();
-    if (Console::isHelpWord(word)) {
-        help("all");
-    } else if (word == "show") {
-        if (!next(words, word)) {
-            printRow(true);
-            return 0;
-        }
-        do {
-            if (Console::isHelpWord(word)) help("show");
-            else if (ses && word == "identify") out << label() << " Identify status = " << identifyText() << "\n";
-            else throwCode(CliError::TempSensorCommandSyntax);
-        } while (next(words, word));
-    } else if (word == "set") {
-        if (!next(words, word)) throwCode(CliError::TempSensorCommandSyntax);
-        do {
-            if (Console::isHelpWord(word)) {
-                help("set");
-                return 0;
-            }
-            if (!ses || word.find("identify=") == std::string::npos) throwCode(CliError::TempSensorCommandSyntax);
-            std::string value = identifyValue(word, CliError::TempSensorCommandSyntax);
-            if (!identifySupported()) {
-                out << "Temp Sensor Identify is not supported.\n\n";
-                return 0;
-            }
-            out << "Setting Temp Sensor Identify on " << label() << " to [" << value << "] ... ";
-            out.flush();
-            if (api_set_temp_sensor_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
-            out << "Done.\n\n";
-        } while (next(words, word));
-    } else {
-        throwCode(CliError::NoSuchTempSensor);
+    if (enclosure_->isSafte() || word.find("identify=") == std::string::npos)
+        throwCode(CliError::TempSensorCommandSyntax);
+    std::string value = identifyValue(word, CliError::TempSensorCommandSyntax);
+    if (!identifySupported()) {
+        out << "Temp Sensor Identify is not supported.\n\n";
+        return false;
     }
-    return 0;
+    out << "Setting Temp Sensor Identify on " << label() << " to [" << value << "] ... ";
+    out.flush();
+    if (api_set_temp_sensor_identify(id_, value == "on" ? 1 : 0) != 0) throwLibraryError();
+    out << "Done.\n\n";
+    return true;
 }
 
 void TempSensor::help(const std::string& sub) {
