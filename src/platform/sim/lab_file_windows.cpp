@@ -75,6 +75,9 @@ void removeStaleTemporaries(const std::string& target) {
     FindClose(search);
 }
 
+constexpr int kReplaceAttempts = 100;
+constexpr DWORD kReplacePauseMs = 10;
+
 }  // namespace
 
 Lock::Lock(const std::string& statePath) : lockPath_(targetPath(statePath) + ".lock") {
@@ -202,9 +205,17 @@ Stamp writeAtomically(const std::string& target, const std::string& text) {
         ok = false;
         code = GetLastError();
     }
-    if (ok && !MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
+    // Another program that has just read the old file (a virus scanner, an
+    // indexer, a process of ours still closing its handles as it exits) can
+    // hold it open for a moment; Windows then refuses the replace, so it is
+    // tried again for up to a second before it counts as a failure.
+    for (int attempt = 0; ok && !MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING |
+                                                                                 MOVEFILE_WRITE_THROUGH);
+         ++attempt) {
         code = GetLastError();
+        bool transient = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+        if (!transient || attempt == kReplaceAttempts) ok = false;
+        else Sleep(kReplacePauseMs);
     }
     if (!ok) {
         DeleteFileA(temp.c_str());
