@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 
@@ -17,6 +18,19 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Runs one program of a case. Under Wine a start can fail before the program
+// runs at all (status 1 and not a byte of output); the programs themselves
+// never fail without saying why, so such a start is tried once more.
+ProcessResult runStep(bool wine, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& folder, const std::string& input, bool mergeStreams) {
+    ProcessResult r = runProcess(argv, env, folder, input, mergeStreams);
+    if (wine && r.status == 1 && r.out.empty() && r.err.empty()) {
+        std::cout << "Wine did not start a program of this case; started again\n";
+        r = runProcess(argv, env, folder, input, mergeStreams);
+    }
+    return r;
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -118,7 +132,7 @@ TEST_P(EndToEnd, Matches) {
     for (const auto& command : c.before) {
         std::vector<std::string> step = binaryOf(command[0]);
         for (size_t i = 1; i < command.size(); ++i) step.push_back(expand(command[i]));
-        ProcessResult r = runProcess(step, env, folder_, "", false);
+        ProcessResult r = runStep(wine, step, env, folder_, "", false);
         ASSERT_EQ(0, r.status) << "step " << command[0] << " of " << c.name << ": " << r.out << r.err;
     }
     std::vector<std::string> argv;
@@ -128,7 +142,7 @@ TEST_P(EndToEnd, Matches) {
     for (const auto& a : c.args) argv.push_back(expand(a));
 
     bool merged = c.outputText.has_value();
-    ProcessResult r = runProcess(argv, env, folder_, expand(c.stdinText), merged);
+    ProcessResult r = runStep(wine, argv, env, folder_, expand(c.stdinText), merged);
     if (wine) {
         r.out = withoutCarriageReturns(r.out);
         r.err = withoutCarriageReturns(r.err);
