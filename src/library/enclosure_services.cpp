@@ -213,7 +213,12 @@ int probe(Device& device, uint8_t controller, uint8_t index, uint8_t protocol, u
     return 0;
 }
 
-int sesElement(Device& device, uint64_t id, uint8_t (&word)[4]) {
+namespace {
+
+// Reads the status page of the sub-enclosure that holds element `id` and
+// finds the element's word in it: `lun` is the sub-enclosure's, `at` the
+// word's offset in `status`.
+int readElementStatus(Device& device, uint64_t id, std::vector<uint8_t>& status, uint8_t& lun, size_t& at) {
     const Record* r = validRecord(id);
     if (!r) return -1;
     Kind kind;
@@ -223,29 +228,30 @@ int sesElement(Device& device, uint64_t id, uint8_t (&word)[4]) {
     if (sub >= r->subCount) return last_error::api(ApiError::NoSuchElement);
     const TypeEntry& entry = r->subs[sub].types[static_cast<size_t>(kind)];
     if (entry.count == 0 || index >= entry.count) return last_error::api(ApiError::NoSuchElement);
+    lun = r->subs[sub].lun;
+    if (readPage(device, id, lun, kSesEnclosureStatus, status) != 0) return -1;
+    at = kSesStatusHeader + kSesElementSize * (entry.position + index + 1);
+    if (at + kSesElementSize > status.size()) return last_error::api(ApiError::NoSuchElement);
+    return 0;
+}
+
+}  // namespace
+
+int sesElement(Device& device, uint64_t id, uint8_t (&word)[4]) {
     std::vector<uint8_t> page;
-    if (readPage(device, id, r->subs[sub].lun, kSesEnclosureStatus, page) != 0) return -1;
-    size_t at = kSesStatusHeader + kSesElementSize * (entry.position + index + 1);
-    if (at + kSesElementSize > page.size()) return last_error::api(ApiError::NoSuchElement);
+    uint8_t lun = 0;
+    size_t at = 0;
+    if (readElementStatus(device, id, page, lun, at) != 0) return -1;
     std::memcpy(word, page.data() + at, sizeof word);
     return 0;
 }
 
 int sesControl(Device& device, uint64_t id, bool clearSwap, void (*edit)(uint8_t (&word)[4], uint32_t value),
                uint32_t value) {
-    const Record* r = validRecord(id);
-    if (!r) return -1;
-    Kind kind;
-    if (!kindOfId(id, kind)) return last_error::api(ApiError::NoSuchElement);
-    bool whole = kind == Kind::Enclosure;
-    uint8_t sub = whole ? 0 : ids::byteOf(id, 5), index = whole ? 0 : ids::byteOf(id, 3);
-    if (sub >= r->subCount) return last_error::api(ApiError::NoSuchElement);
-    const TypeEntry& entry = r->subs[sub].types[static_cast<size_t>(kind)];
-    if (entry.count == 0 || index >= entry.count) return last_error::api(ApiError::NoSuchElement);
     std::vector<uint8_t> status;
-    if (readPage(device, id, r->subs[sub].lun, kSesEnclosureStatus, status) != 0) return -1;
-    size_t at = kSesStatusHeader + kSesElementSize * (entry.position + index + 1);
-    if (at + kSesElementSize > status.size()) return last_error::api(ApiError::NoSuchElement);
+    uint8_t lun = 0;
+    size_t at = 0;
+    if (readElementStatus(device, id, status, lun, at) != 0) return -1;
     // The control page: the status page's header, then nothing but the
     // one element's control word.
     std::vector<uint8_t> control(status.size(), 0);
@@ -259,7 +265,7 @@ int sesControl(Device& device, uint64_t id, bool clearSwap, void (*edit)(uint8_t
     std::memcpy(control.data() + at, word, sizeof word);
     uint8_t cdb[16] = {kScsiSendDiagnostic, kPageFormat};
     putBig16(&cdb[3], control.size());
-    return scsi(device, id, r->subs[sub].lun, cdb, control.data(), control.size());
+    return scsi(device, id, lun, cdb, control.data(), control.size());
 }
 
 }  // namespace enclosure
