@@ -28,9 +28,9 @@ void MaximumImage(benchmark::State& state) {
     uint64_t controller = 0;
     api_make_controller_id(0, &controller);
 
-    lab::ImageSpec spec;
-    spec.length = lab::kFlashSize;
-    std::vector<uint8_t> image = lab::syntheticImage(lab["controllers"][0], spec);
+    lab::ImageOrder order;
+    order.length = lab::kFlashSize;
+    std::vector<uint8_t> image = lab::syntheticImage(lab["controllers"][0], order);
     uint64_t before = simDriver().requestCount();
     for (auto _ : state)
         if (api_download_firmware_image(controller, image.data(), static_cast<uint32_t>(image.size())) != 0)

@@ -17,15 +17,15 @@ void checkFirmwareFields(const LabJson& controller, const std::string& path) {
     optionalName(controller, path, "download_fault", kDownloadFaults);
 }
 
-std::vector<uint8_t> syntheticImage(const LabJson& controller, const ImageSpec& spec) {
-    uint32_t length = std::max<uint32_t>(spec.length, sizeof(FirmwareImageHeader));
+std::vector<uint8_t> syntheticImage(const LabJson& controller, const ImageOrder& order) {
+    uint32_t length = std::max<uint32_t>(order.length, sizeof(FirmwareImageHeader));
     FirmwareImageHeader header{};
-    header.length = spec.damage == ImageDamage::Size ? length + 1 : length;
-    header.architecture = architecture(controller) + (spec.damage == ImageDamage::Architecture ? 1 : 0);
-    header.level = spec.level;
-    header.lowestLevel = spec.lowestLevel;
-    header.magic = spec.damage == ImageDamage::Magic ? kFirmwareImageMagic - 1 : kFirmwareImageMagic;
-    std::string version = spec.version;
+    header.length = order.damage == ImageDamage::Size ? length + 1 : length;
+    header.architecture = architecture(controller) + (order.damage == ImageDamage::Architecture ? 1 : 0);
+    header.level = order.level;
+    header.lowestLevel = order.lowestLevel;
+    header.magic = order.damage == ImageDamage::Magic ? kFirmwareImageMagic - 1 : kFirmwareImageMagic;
+    std::string version = order.version;
     if (version.empty()) version = "FE" + std::to_string(family(controller)) + "X 9.00.00.001";
     std::memcpy(header.version, version.data(), std::min(version.size(), sizeof header.version));
     std::vector<uint8_t> image(length, 0);

@@ -51,7 +51,7 @@ inline constexpr const char* kImageDamages[] = {"size", "magic", "architecture"}
 // What an image vx_sim writes holds. The defaults make an image that this
 // tool's library manages (levels 24..29) and that reaches down into the
 // default driver range (1..9), so that every check passes.
-struct ImageSpec {
+struct ImageOrder {
     uint32_t length = 65536;  // at least the header
     uint16_t level = 28;
     uint16_t lowestLevel = 5;
@@ -60,6 +60,6 @@ struct ImageSpec {
 };
 
 // An image for `controller`: the header, the rest zero.
-std::vector<uint8_t> syntheticImage(const LabJson& controller, const ImageSpec& spec);
+std::vector<uint8_t> syntheticImage(const LabJson& controller, const ImageOrder& order);
 
 }  // namespace lab

@@ -22,11 +22,11 @@ protected:
         useLab(LabJson{{"clock", 1767225600}, {"controllers", {controller}}}, 1);
     }
     std::vector<uint8_t> imageFor(uint32_t length, lab::ImageDamage damage = lab::ImageDamage::None) {
-        lab::ImageSpec spec;
-        spec.length = length;
-        spec.version = "NEW 1.0";
-        spec.damage = damage;
-        return lab::syntheticImage(labState()["controllers"][0], spec);
+        lab::ImageOrder order;
+        order.length = length;
+        order.version = "NEW 1.0";
+        order.damage = damage;
+        return lab::syntheticImage(labState()["controllers"][0], order);
     }
     std::string labText() {
         std::ifstream in(path);

@@ -47,8 +47,8 @@ uint64_t numberWord(const std::string& word, const std::string& value, uint64_t 
 }
 
 // The words after the file name: size=, level=, lowest=, version=, damage=.
-lab::ImageSpec imageSpec(const VerbArgs& args) {
-    lab::ImageSpec spec;
+lab::ImageOrder imageOrder(const VerbArgs& args) {
+    lab::ImageOrder order;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& word = args[i];
         size_t eq = word.find('=');
@@ -56,22 +56,22 @@ lab::ImageSpec imageSpec(const VerbArgs& args) {
         if (eq == std::string::npos) {
             throw std::runtime_error("\"" + word + "\" is not one of size=, level=, lowest=, version=, damage=");
         } else if (key == "size") {
-            spec.length = static_cast<uint32_t>(numberWord(key, value, lab::kFlashSize));
-            if (spec.length < sizeof(FirmwareImageHeader))
+            order.length = static_cast<uint32_t>(numberWord(key, value, lab::kFlashSize));
+            if (order.length < sizeof(FirmwareImageHeader))
                 throw std::runtime_error("size must be at least the header's 64 bytes");
         } else if (key == "level") {
-            spec.level = static_cast<uint16_t>(numberWord(key, value, 0xFFFF));
+            order.level = static_cast<uint16_t>(numberWord(key, value, 0xFFFF));
         } else if (key == "lowest") {
-            spec.lowestLevel = static_cast<uint16_t>(numberWord(key, value, 0xFFFF));
+            order.lowestLevel = static_cast<uint16_t>(numberWord(key, value, 0xFFFF));
         } else if (key == "version") {
             if (value.size() > sizeof(FirmwareImageHeader::version))
                 throw std::runtime_error("version holds at most 16 characters");
-            spec.version = value;
+            order.version = value;
         } else if (key == "damage") {
             bool known = false;
             for (size_t d = 0; d < std::size(lab::kImageDamages); ++d)
                 if (value == lab::kImageDamages[d]) {
-                    spec.damage = static_cast<lab::ImageDamage>(d + 1);
+                    order.damage = static_cast<lab::ImageDamage>(d + 1);
                     known = true;
                 }
             if (!known) throw std::runtime_error("damage must be one of size, magic, architecture");
@@ -79,15 +79,15 @@ lab::ImageSpec imageSpec(const VerbArgs& args) {
             throw std::runtime_error("\"" + word + "\" is not one of size=, level=, lowest=, version=, damage=");
         }
     }
-    return spec;
+    return order;
 }
 
 }  // namespace
 
 int runImage(const VerbArgs& args) {
-    lab::ImageSpec spec = imageSpec(args);
+    lab::ImageOrder order = imageOrder(args);
     LabStore store(labStatePath());
-    std::vector<uint8_t> image = lab::syntheticImage(controllerOf(store.state(), args[0]), spec);
+    std::vector<uint8_t> image = lab::syntheticImage(controllerOf(store.state(), args[0]), order);
     const std::string& file = args[1];
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out || !out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size())) ||
