@@ -9,6 +9,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller_models.h"
+#include "objects/utc_text.h"
 
 namespace {
 
@@ -31,16 +32,7 @@ const char* oldSeverityText(uint8_t severity) {
 
 // "[Thu Jan 01 1970 00:00:00]": the stamp in UTC, whatever the host's zone.
 std::string dateText(uint32_t stamp) {
-    std::time_t when = static_cast<std::time_t>(stamp);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &when);
-#else
-    gmtime_r(&when, &utc);
-#endif
-    char text[64] = {};
-    std::strftime(text, sizeof text, "%a %b %d %Y %H:%M:%S", &utc);
-    return std::string("[") + text + "]";
+    return "[" + utcText(stamp, "%a %b %d %Y %H:%M:%S") + "]";
 }
 
 void fetch(int result) {

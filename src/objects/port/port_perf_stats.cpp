@@ -12,6 +12,7 @@
 #include "objects/controller/controller.h"
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
+#include "objects/utc_text.h"
 
 namespace {
 
@@ -53,19 +54,6 @@ bool featureLevelAbove35(uint64_t controller) {
     int above = 0;
     call(api_fw_level_above_35(controller, &above));
     return above == 1;
-}
-
-std::string utcText(uint32_t stamp, const char* format) {
-    std::time_t when = static_cast<std::time_t>(stamp);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &when);
-#else
-    gmtime_r(&when, &utc);
-#endif
-    char text[64] = {};
-    std::strftime(text, sizeof text, format, &utc);
-    return text;
 }
 
 uint32_t u32At(const uint8_t* bytes) {
