@@ -1,5 +1,6 @@
-// The program entry: creates the Shell, checks the user's rights, runs the
-// mode the arguments choose and turns what escapes into the exit status.
+// The program entry: answers --help and --version, else creates the Shell,
+// checks the user's rights, runs the mode the arguments choose and turns what
+// escapes into the exit status.
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "errors/vx_exception.h"
 #include "library/host.h"
 #include "shell/shell.h"
+#include "shell/start_options.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ int main(int argc, char* argv[]) {
     // lines appear in order with the normal output.
     std::cerr.setf(std::ios::unitbuf);
     std::cerr.tie(&std::cout);
-    int status = run(argc, argv);
+    int status = 0;
+    if (!runStartOption(argc, argv, std::cout, status)) status = run(argc, argv);
     // Output that never arrived (a full disk, a closed or broken stream) is
     // a failure of its own, not a silent success.
     errno = 0;

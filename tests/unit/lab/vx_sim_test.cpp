@@ -30,7 +30,8 @@ const char kUsage[] =
     "  vx_sim reset /cN               reset the controller: a downloaded firmware runs\n"
     "  vx_sim help                    print this text\n"
     "\n"
-    "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n";
+    "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n"
+    "vx_sim --help prints this text, vx_sim --version the version; the manual: man vx_sim.\n";
 
 const char kFamilies[] =
     "Lab: @/vx_sim.json\n"
@@ -81,7 +82,12 @@ TEST(VxSim, Verbs) {
         {{"show", "c0"}, "", "usage: vx_sim show\n", 2},
         {{"frobnicate"}, "", std::string("vx_sim: unknown verb \"frobnicate\"\n") + kUsage, 2},
         {{}, "", kUsage, 2},
-        {{"help"}, "", kUsage, 0},
+        // Asked for, the usage goes to standard output; after a mistake to
+        // standard error.
+        {{"help"}, kUsage, "", 0},
+        {{"--help"}, kUsage, "", 0},
+        {{"--help", "init"}, "", std::string("vx_sim: unknown verb \"--help\"\n") + kUsage, 2},
+        {{"--version"}, "vx_sim 1.04.07.002\n", "", 0},
         {{"init", "empty"}, "Lab @/data/Qelt/vx_sim.json initialized from empty.\n", "", 0, true},
     };
     for (const Invocation& run : runs) {

@@ -47,22 +47,25 @@ std::string usageLine(const Verb& verb) {
     return line;
 }
 
-void printUsage() {
-    std::cerr << "usage: vx_sim VERB [ARGUMENTS]\n"
-                 "The lab's tool: writes, shows and exports the simulated controllers' state.\n"
-                 "The lab file is $VX_SIM_STATE, else vx_sim.json in the Qelt data folder.\n\n";
+void printUsage(std::ostream& out) {
+    out << "usage: vx_sim VERB [ARGUMENTS]\n"
+           "The lab's tool: writes, shows and exports the simulated controllers' state.\n"
+           "The lab file is $VX_SIM_STATE, else vx_sim.json in the Qelt data folder.\n\n";
     for (const Verb& verb : kVerbs) {
         std::string line = usageLine(verb);
         line.resize(std::max<size_t>(line.size() + 2, 31), ' ');
-        std::cerr << "  " << line << verb.summary << "\n";
+        out << "  " << line << verb.summary << "\n";
     }
     std::string scenarios;
     for (const auto& name : scenarioNames()) scenarios += (scenarios.empty() ? "" : ", ") + name;
-    std::cerr << "\nScenarios: " << scenarios << " (init writes \"default\" when given none).\n";
+    out << "\nScenarios: " << scenarios << " (init writes \"default\" when given none).\n"
+        << "vx_sim --help prints this text, vx_sim --version the version; the manual: man vx_sim.\n";
 }
 
+// Asked for, the usage is the answer and goes to standard output; after a
+// mistake it goes to standard error.
 int runHelp(const VerbArgs&) {
-    printUsage();
+    printUsage(std::cout);
     return 0;
 }
 
@@ -70,10 +73,17 @@ int runHelp(const VerbArgs&) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        printUsage();
+        printUsage(std::cerr);
         return 2;
     }
     std::string name = argv[1];
+    // The options every command-line tool answers; the version is the one
+    // vx_cli reports, as both are built and shipped together.
+    if (argc == 2 && name == "--help") name = "help";
+    if (argc == 2 && name == "--version") {
+        std::cout << "vx_sim " << VX_VERSION << "\n";
+        return std::cout.flush() ? 0 : 1;
+    }
     VerbArgs args(argv + 2, argv + argc);
     for (const Verb& verb : kVerbs) {
         if (name != verb.name) continue;
@@ -99,6 +109,6 @@ int main(int argc, char** argv) {
         }
     }
     std::cerr << "vx_sim: unknown verb \"" << name << "\"\n";
-    printUsage();
+    printUsage(std::cerr);
     return 2;
 }
