@@ -10,6 +10,7 @@
 #include "library/api_queries.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
+#include "objects/decimal_text.h"
 #include "console/console.h"
 
 namespace settings {
@@ -17,7 +18,7 @@ namespace settings {
 namespace {
 
 constexpr size_t kMostElements = 128;
-constexpr int kMostPort = 128;
+constexpr uint32_t kMostPort = 128;
 constexpr uint8_t kDrivePresent = 0x80;
 
 // Parses a port list such as 0:2-4 into `ports`; a malformed list throws
@@ -34,12 +35,12 @@ void parsePortList(const std::string& list, std::vector<int>& ports) {
     for (std::string element; std::getline(elements, element, ':') && read < kMostElements; ++read) {
         size_t dash = element.find('-');
         std::string low = element.substr(0, dash), high = dash == std::string::npos ? low : element.substr(dash + 1);
-        if (low.size() > 3 || high.size() > 3 || high.find('-') != std::string::npos) bad();
-        int first = std::stoi(low), last = std::stoi(high);
+        if (high.find('-') != std::string::npos) bad();
+        uint32_t first = leadingDecimal(low), last = leadingDecimal(high);
         // A range that runs backwards selects nothing an administrator
         // could have meant.
         if (first > last || last > kMostPort) bad();
-        for (int p = first; p <= last; ++p) ports.push_back(p);
+        for (uint32_t p = first; p <= last; ++p) ports.push_back(static_cast<int>(p));
     }
 }
 

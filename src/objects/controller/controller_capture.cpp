@@ -11,6 +11,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller.h"
+#include "objects/decimal_text.h"
 
 namespace {
 
@@ -98,10 +99,9 @@ void Controller::setEventCapture(std::istringstream& words, const std::string& v
         if (words >> word) {
             size_t at = word.find("numevents=");
             if (at == std::string::npos || Console::wordsLeft(words)) throwCode(CliError::BadAecSet);
-            std::string number = word.substr(at + std::strlen("numevents="));
-            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9)
-                throwCode(CliError::BadAecEventCount);
-            events = static_cast<uint32_t>(std::stoul(number));
+            std::optional<uint32_t> number = decimalNumber(std::string_view(word).substr(at + std::strlen("numevents=")));
+            if (!number) throwCode(CliError::BadAecEventCount);
+            events = *number;
         }
         if (events < kDefaultEvents || events > kMostEvents) throwCode(CliError::BadAecEventCount);
         call(api_enable_event_capture(handle_, events == kDefaultEvents ? kDefaultEventsSent : events));

@@ -6,6 +6,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller.h"
+#include "objects/decimal_text.h"
 
 namespace {
 
@@ -26,11 +27,10 @@ void Controller::showCoercionFactor(std::istringstream& words) {
 void Controller::setCoercionFactor(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
-    bool digits = !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
-    unsigned long factor = digits ? std::stoul(value) : 0;
+    uint32_t factor = decimalNumber(value).value_or(0);
     if (factor < kLeastFactor || factor > kMostFactor) throwCode(CliError::BadCoercionFactor);
     std::ostream& out = console().out();
     out << "Setting Drive Coercion Factor on /" << name_ << " to [" << std::flush;
-    if (api_set_coercion_factor(handle_, static_cast<uint32_t>(factor)) != 0) throwLibraryError();
+    if (api_set_coercion_factor(handle_, factor) != 0) throwLibraryError();
     out << factor << "] ... Done.\n";
 }

@@ -8,6 +8,7 @@
 #include "library/api.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
+#include "objects/decimal_text.h"
 #include "console/console.h"
 
 namespace settings {
@@ -77,10 +78,9 @@ void forceHaltTimer(Controller& c, std::istringstream& words, const std::string&
     constexpr uint32_t kMostSeconds = 65534;
     uint32_t seconds = 0;
     if (value != "off") {
-        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 5)
-            throwCode(CliError::BadForceHaltTimer);
-        seconds = static_cast<uint32_t>(std::stoul(value));
-        if (seconds > kMostSeconds) throwCode(CliError::BadForceHaltTimer);
+        std::optional<uint32_t> typed = decimalNumber(value);
+        if (!typed || *typed > kMostSeconds) throwCode(CliError::BadForceHaltTimer);
+        seconds = *typed;
     }
     std::ostream& out = console().out();
     out << "Setting Force Halt Timer of /" << c.name() << " to ["

@@ -1,7 +1,6 @@
 // The controller policies of the set command that every newer model shares:
 // JBOD export, cache on degrade, spin-up, auto-carving, auto-rebuild, FUA,
 // drive cache, AV mode and LBA reordering.
-#include <algorithm>
 #include <string>
 
 #include "errors/vx_exception.h"
@@ -9,6 +8,7 @@
 #include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
+#include "objects/decimal_text.h"
 #include "console/console.h"
 
 namespace settings {
@@ -33,17 +33,6 @@ bool onOff(const std::string& value, CliError error) {
     if (value == "on") return true;
     if (value != "off") throwCode(error);
     return false;
-}
-
-// The leading digits of `value` as a number (none: 0), held below a bound
-// so that a long number stays out of every range instead of wrapping.
-int leadingNumber(const std::string& value) {
-    int n = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') break;
-        n = std::min(n * 10 + (c - '0'), 1000000);
-    }
-    return n;
 }
 
 void requireNewer(const Controller& controller) {
@@ -83,26 +72,25 @@ void cacheOnDegrade(Controller& c, std::istringstream&, const std::string& setti
 // them by at most 6 seconds.
 void spinup(Controller& c, std::istringstream&, const std::string& setting) {
     requireNewer(c);
-    int n = leadingNumber(valueOf(setting));
-    if (n < 1 || n > (c.family().isSoprano() ? 16 : 128)) throwCode(CliError::BadControllerCommandValue);
+    uint32_t n = leadingDecimal(valueOf(setting));
+    if (n < 1 || n > (c.family().isSoprano() ? 16u : 128u)) throwCode(CliError::BadControllerCommandValue);
     change("Setting Disk Spinup Policy on /" + c.name() + " to [" + std::to_string(n) + "] ... ",
-           [&] { return logged_set_spinups_allowed(c.id(), static_cast<uint32_t>(n)); });
+           [&] { return logged_set_spinups_allowed(c.id(), n); });
 }
 
 void stagger(Controller& c, std::istringstream&, const std::string& setting) {
     requireNewer(c);
-    int n = leadingNumber(valueOf(setting));
-    if (n > (c.family().isSoprano() ? 6 : 60)) throwCode(CliError::BadControllerCommandValue);
+    uint32_t n = leadingDecimal(valueOf(setting));
+    if (n > (c.family().isSoprano() ? 6u : 60u)) throwCode(CliError::BadControllerCommandValue);
     change("Setting Spinup Stagger Time Policy on /" + c.name() + " to [" + std::to_string(n) + "] ... ",
-           [&] { return logged_set_stagger_time(c.id(), static_cast<uint32_t>(n)); });
+           [&] { return logged_set_stagger_time(c.id(), n); });
 }
 
 // The carve size travels as a count of 512-byte sectors minus one.
 void carveSize(Controller& c, std::istringstream&, const std::string& setting) {
     requireNewer(c);
     std::string value = valueOf(setting);
-    bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-    int gigabytes = digits ? leadingNumber(value) : 0;
+    uint32_t gigabytes = decimalNumber(value).value_or(0);
     if (gigabytes < 1024 || gigabytes > 32768) throwCode(CliError::BadLunCarvingSize);
     uint64_t sectors = (static_cast<uint64_t>(gigabytes) << 21) - 1;
     change("Setting Auto-Carving Size on /" + c.name() + " to [" + value + " GB] ... ",

@@ -5,6 +5,7 @@
 #include "errors/vx_exception.h"
 #include "objects/controller/controller_models.h"
 #include "objects/controller/controller_schedule.h"
+#include "objects/decimal_text.h"
 #include "console/console.h"
 
 namespace {
@@ -13,12 +14,10 @@ namespace {
 // else shell error 49.
 int timeWord(std::istringstream& words, char letter, int low, int high) {
     std::string word;
-    if (!(words >> word) || word.size() < 2 || word.size() > 3 || word[0] != letter ||
-        word.find_first_not_of("0123456789", 1) != std::string::npos)
-        throwCode(CliError::BadTaskTime);
-    int n = std::stoi(word.substr(1));
-    if (n < low || n > high) throwCode(CliError::BadTaskTime);
-    return n;
+    std::optional<uint32_t> n;
+    if (words >> word && word[0] == letter) n = decimalNumber(std::string_view(word).substr(1));
+    if (!n || *n < static_cast<uint32_t>(low) || *n > static_cast<uint32_t>(high)) throwCode(CliError::BadTaskTime);
+    return static_cast<int>(*n);
 }
 
 void noMoreWords(std::istringstream& words) {

@@ -6,6 +6,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/logged.h"
+#include "objects/decimal_text.h"
 
 namespace schedule {
 
@@ -51,8 +52,8 @@ int dayOf(std::string word) {
 }
 
 int slotNumber(const std::string& text) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return std::stoi(text);
+    std::optional<uint32_t> n = decimalNumber(text);
+    return n && *n <= static_cast<uint32_t>(kSlots) ? static_cast<int>(*n) : 0;
 }
 
 int shownHour(int hour) {

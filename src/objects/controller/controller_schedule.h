@@ -41,8 +41,8 @@ const char* longDay(int day);
 // for another word.
 int dayOf(std::string word);
 
-// A slot number as typed; a word that is no number reads as 0, which no
-// slot has.
+// A slot number as typed, leading zeros and all; a word that is no number,
+// or a number beyond the slots, reads as 0, which no slot has.
 int slotNumber(const std::string& text);
 
 // The hour shown when a slot is added: "12" for 0, 1 .. 12 afternoons.

@@ -7,6 +7,7 @@
 #include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_schedule.h"
+#include "objects/decimal_text.h"
 #include "console/console.h"
 
 namespace {
@@ -50,11 +51,9 @@ void Controller::setBasicVerify(std::istringstream& words) {
         size_t colon = value.rfind(':');
         if (value.size() == 4 || colon == std::string::npos || colon >= 5) throwCode(CliError::BadSetVerify);
         day = schedule::dayOf(value.substr(0, colon));
-        std::string hourText = value.substr(colon + 1);
-        if (hourText.empty() || hourText.size() > 2 || hourText.find_first_not_of("0123456789") != std::string::npos)
-            throwCode(CliError::BadTaskTime);
-        hour = std::stoi(hourText);
-        if (hour > 23) throwCode(CliError::BadTaskTime);
+        std::optional<uint32_t> hourTyped = decimalNumber(std::string_view(value).substr(colon + 1));
+        if (!hourTyped || *hourTyped > 23) throwCode(CliError::BadTaskTime);
+        hour = static_cast<int>(*hourTyped);
         if (Console::wordsLeft(words)) throwCode(CliError::BadSchedArgument);
         start = static_cast<uint32_t>(day * schedule::kMinutesPerDay + hour * 60);
     }
