@@ -4,10 +4,14 @@
 #              and with the Windows build under Wine
 # make windows cross-build vx_cli.exe and vx_sim.exe (MinGW-w64) into build-windows/
 # make bench   run the benchmarks
+# make install install the two tools, their manual pages, the bash completion
+#              and the documents under PREFIX (/usr/local), below DESTDIR
 BUILD := build
 ASAN := build-asan
 WINDOWS := build-windows
 NINJA_QUIET := -- --quiet
+BUILD_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON
+PREFIX ?= /usr/local
 
 # Builds a folder (or only the targets given second); prints compiler
 # messages and failures only.
@@ -16,12 +20,16 @@ define compile
 	echo "$$out" | grep -v '^ninja: no work to do' || true
 endef
 
-.PHONY: all deps configure build demo check test asan-test windows windows-test bench clean
+.PHONY: all deps deps-demo configure configure-tools build demo install check test asan-test windows windows-test bench clean
 
 all: build
 
+# Everything the tests need; the demo and install need only the tools'.
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh check
+
+deps-demo:
+	@sh scripts/install-deps.sh demo
 
 # Configures a build folder once; the log is shown only when it fails.
 define configure
@@ -32,16 +40,30 @@ define configure
 	fi
 endef
 
+# A build folder first configured for the tools alone has no tests; the
+# first full build turns them on.
 configure: deps
-	$(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON)
+	$(call configure,$(BUILD),,$(BUILD_OPTIONS))
+	@if grep -q '^VX_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+		cmake -DVX_TESTS=ON $(BUILD) > $(BUILD)/configure.log 2>&1 || \
+		{ cat $(BUILD)/configure.log; exit 1; }; \
+	fi
+
+configure-tools: deps-demo
+	$(call configure,$(BUILD),,$(BUILD_OPTIONS) -DVX_TESTS=OFF)
 
 build: configure
 	$(call compile,$(BUILD))
 
 # Only the two tools: the tests and benchmarks are not needed to try it.
-demo: configure
+demo: configure-tools
 	$(call compile,$(BUILD),vx_cli vx_sim)
 	@VX_DATA_DIR=$(CURDIR)/$(BUILD)/demo ./$(BUILD)/src/shell/vx_cli show
+
+# DESTDIR (a staging root) and PREFIX as every Makefile takes them.
+install: configure-tools
+	$(call compile,$(BUILD),vx_cli vx_sim)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure

@@ -1,0 +1,43 @@
+# Where `make install` and the Debian package put the tool: the usual
+# places of GNUInstallDirs under the prefix (PREFIX of `make install`,
+# /usr in the package).
+#
+#   sbin/vx_cli                 the tool (it must run as root)
+#   bin/vx_sim                  the lab's tool, for any user
+#   share/man/man8/vx_cli.8, share/man/man1/vx_sim.1
+#   the bash completion         in bash-completion's own completionsdir
+#   share/vx_cli/               the JSON schemas, when there are any
+#   share/doc/vx-cli/           README, copyright and the documents of docs/
+#
+# Every destination is relative to the prefix, so that a prefix given at
+# install time moves all of them.
+
+# The documents go under the package's name, as Debian expects them.
+set(CMAKE_INSTALL_DOCDIR "share/doc/${VX_PACKAGE_NAME}" CACHE PATH "Documentation (DATAROOTDIR/doc/PACKAGE)")
+include(GNUInstallDirs)
+
+install(TARGETS vx_cli RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
+install(TARGETS vx_sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# bash-completion names its folder in its pkg-config file; it is taken
+# relative to bash-completion's own prefix, so that it lands under ours
+# (bash-completion also reads the folder under /usr/local/share). Without
+# bash-completion the folder is the one it would name.
+set(VX_COMPLETIONSDIR "${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions")
+find_program(VX_PKG_CONFIG pkg-config)
+if(VX_PKG_CONFIG)
+  execute_process(COMMAND ${VX_PKG_CONFIG} --variable=completionsdir bash-completion
+                  OUTPUT_VARIABLE vx_completions OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE vx_no_completions)
+  execute_process(COMMAND ${VX_PKG_CONFIG} --variable=prefix bash-completion
+                  OUTPUT_VARIABLE vx_completions_prefix OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT vx_no_completions AND vx_completions MATCHES "^${vx_completions_prefix}/(.+)$")
+    set(VX_COMPLETIONSDIR "${CMAKE_MATCH_1}")
+  endif()
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/schema)
+  install(DIRECTORY schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vx_cli FILES_MATCHING PATTERN "*.json")
+endif()
+
+file(GLOB vx_documents ${CMAKE_SOURCE_DIR}/docs/*.md)
+install(FILES README.md packaging/copyright ${vx_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
