@@ -1,9 +1,16 @@
 // Runs the real vx_cli binary for every case file under the cases folder
 // and compares standard output, standard error and exit status exactly.
+//
+// With VX_E2E_TRACE_DIR naming a folder, every case also runs with the lab's
+// request trace on, and the case's requests (its "before" steps included)
+// are written sorted to FOLDER/CASE.trace: a record of what each case asks
+// of the device, independent of order, for scripts/trace-cases.sh to compare
+// before and after a change that must not change a single request.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -75,7 +82,34 @@ protected:
         folder_ = pattern;
         chmod(folder_.c_str(), 0777);  // reachable for cases run as another user
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override {
+        fs::remove_all(folder_);
+        if (!traceFolder_.empty()) fs::remove_all(traceFolder_);
+    }
+
+    // The VX_SIM_TRACE setting of a traced run ("" when tracing is off). The
+    // raw trace sits in a folder of its own, writable by a case run as another
+    // user and out of sight of commands that look at the case's folder.
+    std::string traceSetting() {
+        const char* dir = std::getenv("VX_E2E_TRACE_DIR");
+        if (!dir || !*dir) return "";
+        char pattern[] = "/tmp/vx_e2e_trace.XXXXXX";
+        if (!mkdtemp(pattern)) return "";
+        traceFolder_ = pattern;
+        chmod(traceFolder_.c_str(), 0777);
+        return "VX_SIM_TRACE=" + traceFolder_ + "/requests";
+    }
+
+    // Writes the traced requests sorted to the trace folder, one file a case.
+    void saveTrace(const std::string& name) const {
+        if (traceFolder_.empty()) return;
+        std::ifstream in(traceFolder_ + "/requests");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        std::ofstream out(std::string(std::getenv("VX_E2E_TRACE_DIR")) + "/" + name + ".trace");
+        for (const auto& line : lines) out << line << "\n";
+    }
 
     std::string expand(std::string text) const {
         std::string fqdn = longHostName();
@@ -86,6 +120,7 @@ protected:
     }
 
     std::string folder_;
+    std::string traceFolder_;
 };
 
 // The command log of a case's run with its time stamps (local time of the
@@ -129,6 +164,8 @@ TEST_P(EndToEnd, Matches) {
     if (wine)
         for (const auto& e : wineEnvironment()) env.push_back(e);
     for (const auto& e : c.env) env.push_back(expand(e));
+    std::string trace = wine ? "" : traceSetting();
+    if (!trace.empty()) env.push_back(trace);
     for (const auto& command : c.before) {
         std::vector<std::string> step = binaryOf(command[0]);
         for (size_t i = 1; i < command.size(); ++i) step.push_back(expand(command[i]));
@@ -161,6 +198,7 @@ TEST_P(EndToEnd, Matches) {
     if (c.logText) {
         EXPECT_EQ(expand(*c.logText), commandLog(folder_)) << "command log of " << c.name;
     }
+    saveTrace(caseName(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd, ::testing::ValuesIn(caseFiles()),
