@@ -67,12 +67,6 @@ inline int64_t inRange(const LabJson& value, const std::string& path, int64_t lo
     return n;
 }
 
-inline void nonNegative(const LabJson& object, const std::string& path, const char* key) {
-    const LabJson* value = find(object, key);
-    int64_t n = 0;
-    if (value && (!integer(*value, n) || n < 0)) fail(at(path, key), "must be a non-negative integer");
-}
-
 inline void optionalRange(const LabJson& object, const std::string& path, const char* key, int64_t low,
                           int64_t high) {
     if (const LabJson* value = find(object, key)) inRange(*value, at(path, key), low, high);

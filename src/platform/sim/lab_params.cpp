@@ -244,6 +244,12 @@ size_t paramSize(const Param& param, bool oldest) {
     return param.size;
 }
 
+const Param* paramOfField(Scope scope, const std::string& field) {
+    for (const Param& p : kParams)
+        if (p.scope == scope && p.field && field == p.field) return &p;
+    return nullptr;
+}
+
 void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t size) {
     if (size == 0) return;
     std::memset(out, 0, size);

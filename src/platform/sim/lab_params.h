@@ -63,4 +63,8 @@ void readParam(const Param& param, const ParamContext& at, uint8_t* out, size_t 
 // Stores `value` as the new value of `param`.
 void writeParam(const Param& param, ParamContextMut& at, const uint8_t* value, size_t size);
 
+// The parameter that keeps `field` ("memory", "settings.x") of an object of
+// `scope`, with its size and default; null when no parameter keeps it.
+const Param* paramOfField(Scope scope, const std::string& field);
+
 }  // namespace lab

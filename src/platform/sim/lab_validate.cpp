@@ -12,6 +12,7 @@
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_validate_enclosures.h"
+#include "platform/sim/lab_validate_settings.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_store.h"
 
@@ -57,19 +58,6 @@ void checkStripe(const LabJson& stripe, const std::string& path) {
         fail(path, "must be a power of two from 8 to 1024");
 }
 
-// Free-form settings: their names belong to the simulated firmware.
-// A controller's settings also hold its schedule slots (`table`), checked
-// on their own.
-void checkSettings(const LabJson& parent, const std::string& path, const char* table = nullptr) {
-    const LabJson* settings = find(parent, "settings");
-    if (!settings) return;
-    std::string where = at(path, "settings");
-    object(*settings, where);
-    for (const auto& [key, value] : settings->items())
-        if ((!table || key != table) && !value.is_number() && !value.is_string())
-            fail(where + "." + key, "must be a number or a string");
-}
-
 // Checks the drives and returns the ports that hold one.
 std::set<int64_t> checkDrives(const LabJson& controller, const std::string& path, int64_t ports) {
     std::set<int64_t> taken;
@@ -90,7 +78,7 @@ std::set<int64_t> checkDrives(const LabJson& controller, const std::string& path
         optionalName(drive, where, "status", kDriveStatuses);
         // The drive reports its temperature as a signed 16-bit value.
         optionalRange(drive, where, "temperature", -32768, 32767);
-        checkSettings(drive, where);
+        checkSettings(drive, where, lab::Scope::Port);
     }
     return taken;
 }
@@ -204,7 +192,7 @@ public:
         checkSource(unit, where);
         checkVolumes(unit, where);
         checkOs(unit, where);
-        checkSettings(unit, where);
+        checkSettings(unit, where, lab::Scope::Unit);
     }
 
 private:
@@ -353,7 +341,8 @@ void checkController(const LabJson& controller, const std::string& path) {
         fail(at(path, "family"), "must be 3, 4, 6, 7 or 8");
     optionalRange(controller, path, "kind", 1, 6);
     for (const char* key : kWordFields) optionalRange(controller, path, key, 0, 0xFFFFFFFFLL);
-    nonNegative(controller, path, "memory");
+    // The firmware reports its memory in a 32-bit parameter.
+    optionalRange(controller, path, "memory", 0, 0xFFFFFFFFLL);
     for (const char* key : kTextFields) optionalText(controller, path, key);
     optionalRange(controller, path, "ports", 1, kMaxPorts);
     int64_t ports = lab::portCount(controller);
@@ -373,7 +362,8 @@ void checkController(const LabJson& controller, const std::string& path) {
     checkEnclosures(controller, path, f, ports);
     const LabJson* bbu = find(controller, "bbu");
     if (bbu && !bbu->is_null() && !bbu->is_object()) fail(at(path, "bbu"), "must be null or an object");
-    checkSettings(controller, path, "schedules");
+    checkSettings(controller, path, lab::Scope::Controller);
+    checkCaptureMemory(controller, path);
     // The slots live in the settings; files written before kept them in the
     // controller itself, which is still read, but never both at once.
     const LabJson* settings = find(controller, "settings");

@@ -93,7 +93,9 @@ TEST(LabFormat, FirstProblemWithItsPath) {
         {controller(R"("family": "8")"), "controllers[0].family: must be 3, 4, 6, 7 or 8"},
         {controller(R"("family": 8, "kind": 7)"), "controllers[0].kind: must be an integer from 1 to 6"},
         {controller(R"("family": 8, "bus": -1)"), "controllers[0].bus: must be an integer from 0 to 4294967295"},
-        {controller(R"("family": 8, "memory": "lots")"), "controllers[0].memory: must be a non-negative integer"},
+        {controller(R"("family": 8, "memory": "lots")"), "controllers[0].memory: must be an integer from 0 to 4294967295"},
+        {controller(R"("family": 8, "memory": 4294967296)"),
+         "controllers[0].memory: must be an integer from 0 to 4294967295"},
         {controller(R"("family": 8, "model": 12)"), "controllers[0].model: must be a string"},
         {controller(R"("family": 8, "ports": 129)"), "controllers[0].ports: must be an integer from 1 to 128"},
         {controller(R"("family": 8, "driver_firmware_high": 65536)"),
@@ -234,6 +236,80 @@ TEST(LabFormat, FirstProblemWithItsPath) {
          "controllers[0].enclosures[0].alarms[0].tones[0]: must be an integer from 1 to 15"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.problem, validateLab(LabJson::parse(c.document))) << c.document;
+}
+
+// A setting the firmware knows has the type and width of the parameter
+// that carries it, or the narrower range the firmware holds it to; a name
+// it does not know stays a note of the user's.
+TEST(LabFormat, SettingsInTheirParametersRange) {
+    auto settings = [](const std::string& fields) { return controller(R"("family": 8, "settings": {)" + fields + "}"); };
+    auto unitSettings = [](const std::string& fields) {
+        return units(R"({"number": 0, "type": "single", "drives": [0], "settings": {)" + fields + "}}");
+    };
+    auto driveSettings = [](const std::string& fields) {
+        return controller(R"("family": 8, "drives": [{"port": 0, "settings": {)" + fields + "}}]");
+    };
+    const std::string byte = ": must be an integer from 0 to 255";
+    const Case cases[] = {
+        {settings(R"("rebuild_rate": "5")"), "controllers[0].settings.rebuild_rate" + byte},
+        {settings(R"("rebuild_rate": 1.5)"), "controllers[0].settings.rebuild_rate" + byte},
+        {settings(R"("rebuild_rate": -1)"), "controllers[0].settings.rebuild_rate" + byte},
+        {settings(R"("rebuild_rate": 300)"), "controllers[0].settings.rebuild_rate" + byte},
+        {settings(R"("verify_rate": true)"), "controllers[0].settings.verify_rate" + byte},
+        {settings(R"("enclosure_type": 256)"), "controllers[0].settings.enclosure_type" + byte},
+        {settings(R"("selftest_flags": 65536)"), "controllers[0].settings.selftest_flags: must be an integer from 0 to 65535"},
+        {settings(R"("capture_events": 4294967296)"),
+         "controllers[0].settings.capture_events: must be an integer from 0 to 4294967295"},
+        {settings(R"("coercion": -1)"), "controllers[0].settings.coercion: must be an integer from 0 to 9223372036854775807"},
+        {settings(R"("error_log_size": 40000)"), "controllers[0].settings.error_log_size: must be an integer from 0 to 32768"},
+        {settings(R"("error_log": 7)"), "controllers[0].settings.error_log: must be a string"},
+        {settings(R"("error_log_ext": ["a"])"), "controllers[0].settings.error_log_ext: must be a string"},
+        {settings(R"("perf_version": 256)"), "controllers[0].settings.perf_version" + byte},
+        {settings(R"("perf_tick_ns": -1)"), "controllers[0].settings.perf_tick_ns: must be an integer from 0 to 4294967295"},
+        {settings(R"("capture_segments": -1)"),
+         "controllers[0].settings.capture_segments: must be an integer from 0 to 4294967295"},
+        {settings(R"("capture_segment_size": 4294967296)"),
+         "controllers[0].settings.capture_segment_size: must be an integer from 1 to 32832"},
+        {settings(R"("capture_segment_size": -1)"),
+         "controllers[0].settings.capture_segment_size: must be an integer from 1 to 32832"},
+        {settings(R"("capture_segment_size": 0)"),
+         "controllers[0].settings.capture_segment_size: must be an integer from 1 to 32832"},
+        // The capture lives in the controller's memory.
+        {settings(R"("capture_segments": 4294967295)"),
+         "controllers[0].settings.capture_segments: 4294967295 segments of 32768 bytes are more than the "
+         "controller's memory of 268435456 bytes"},
+        {settings(R"("capture_segments": 8193)"),
+         "controllers[0].settings.capture_segments: 8193 segments of 32768 bytes are more than the controller's "
+         "memory of 268435456 bytes"},
+        {controller(R"("family": 8, "memory": 65536, "captured": ["a", "b", "c"])"),
+         "controllers[0].captured: 3 segments of 32768 bytes are more than the controller's memory of 65536 bytes"},
+        {settings(R"("rate": true)"), "controllers[0].settings.rate: must be a number or a string"},
+        {unitSettings(R"("queuing": 256)"), "controllers[0].units[0].settings.queuing" + byte},
+        {unitSettings(R"("durasafe_low": "0")"),
+         "controllers[0].units[0].settings.durasafe_low: must be an integer from 0 to 65535"},
+        {unitSettings(R"("flag": {})"), "controllers[0].units[0].settings.flag: must be a number or a string"},
+        {driveSettings(R"("sectors_read": 4294967296)"),
+         "controllers[0].drives[0].settings.sectors_read: must be an integer from 0 to 4294967295"},
+        {driveSettings(R"("pending_io": 65536)"),
+         "controllers[0].drives[0].settings.pending_io: must be an integer from 0 to 65535"},
+        {driveSettings(R"("perf_bytes": -5)"),
+         "controllers[0].drives[0].settings.perf_bytes: must be an integer from 0 to 4294967295"},
+        {driveSettings(R"("perf_queue_depth": 65536)"),
+         "controllers[0].drives[0].settings.perf_queue_depth: must be an integer from 0 to 65535"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.problem, validateLab(LabJson::parse(c.document))) << c.document;
+
+    const std::string sound[] = {
+        settings(R"("rebuild_rate": 20, "verify_rate": 220, "coercion": 5000000000, "lun_size": 9223372036854775807,
+                    "error_log": "E00\n", "error_log_size": 32768, "capture_segment_size": 32832, "rate": "fast")"),
+        settings(R"("capture_segments": 8192)"),
+        controller(R"("family": 8, "memory": 4294967295, "settings": {"capture_segment_size": 1,
+                      "capture_segments": 4294967295})"),
+        controller(R"("family": 8, "memory": 32, "settings": {"capture_segment_size": 16}, "captured": ["a", "b"])"),
+        unitSettings(R"("queuing": 0, "durasafe_high": 65535, "note": "mine")"),
+        driveSettings(R"("flush_commands": 4294967295, "perf_commands": 65535, "perf_interval_us": 4294967295)"),
+    };
+    for (const auto& document : sound) EXPECT_EQ("", validateLab(LabJson::parse(document))) << document;
 }
 
 }  // namespace
