@@ -2,6 +2,11 @@
 #include "library/host.h"
 
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
+
+bool api_open_standard_streams() {
+    return openStandardStreams();
+}
 
 bool api_is_administrator() {
     return platform().isAdministrator();

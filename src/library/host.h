@@ -4,6 +4,10 @@
 
 #include <string>
 
+// Opens each closed standard stream (input, output, error) on the null
+// device, so that no file the tool opens takes its place; false when one
+// cannot be opened. Called first thing at start-up.
+bool api_open_standard_streams();
 bool api_is_administrator();
 // False when the system cannot tell the name.
 bool api_get_host_name(bool fullyQualified, std::string& name);

@@ -46,6 +46,9 @@ int run(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything opens a file: a closed standard stream would hand its
+    // number to that file, and the output meant for it would land there.
+    if (!api_open_standard_streams()) return 1;
     // Standard error is unbuffered and tied to standard output, so error
     // lines appear in order with the normal output.
     std::cerr.setf(std::ios::unitbuf);

@@ -66,6 +66,13 @@ CaseFile parseCaseFile(const std::string& name, const std::string& text) {
             c.notOnWindows = afterPrefix(line, "windows:");
             if (c.notOnWindows.empty())
                 throw std::runtime_error(name + ":" + std::to_string(lineNumber) + ": windows: needs its reason");
+        } else if (line.rfind("closed:", 0) == 0) {
+            std::istringstream words(afterPrefix(line, "closed:"));
+            for (int fd; words >> fd;) {
+                if (fd < 0 || fd > 2)
+                    throw std::runtime_error(name + ":" + std::to_string(lineNumber) + ": closed: takes 0, 1 or 2");
+                c.closed.push_back(fd);
+            }
         } else if (line.rfind("user:", 0) == 0) {
             c.user = afterPrefix(line, "user:");
         } else {

@@ -7,6 +7,8 @@
 //   arg: two words            one more argument, taken whole
 //   env: VX_CLI_STYLE=old     an environment setting (repeatable)
 //   user: nobody              run as an unprivileged user
+//   closed: 1 2               standard descriptors the program starts
+//                             without (its output on them is not seen)
 //   program: vx_sim           run vx_sim instead of vx_cli
 //   windows: REASON           the case cannot hold for the Windows build
 //                             under Wine, and why; it is skipped there
@@ -47,6 +49,7 @@ struct CaseFile {
     std::vector<std::string> args;
     std::vector<std::string> env;
     std::string user;
+    std::vector<int> closed;  // standard descriptors closed at the start
     std::string program = "vx_cli";
     std::string notOnWindows;  // why the case cannot hold under Wine
     std::vector<std::vector<std::string>> before;

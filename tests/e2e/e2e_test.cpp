@@ -30,11 +30,12 @@ namespace {
 // runs at all (status 1 and not a byte of output); the programs themselves
 // never fail without saying why, so such a start is tried once more.
 ProcessResult runStep(bool wine, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::string& folder, const std::string& input, bool mergeStreams) {
-    ProcessResult r = runProcess(argv, env, folder, input, mergeStreams);
+                      const std::string& folder, const std::string& input, bool mergeStreams,
+                      const std::vector<int>& closed = {}) {
+    ProcessResult r = runProcess(argv, env, folder, input, mergeStreams, closed);
     if (wine && r.status == 1 && r.out.empty() && r.err.empty()) {
         std::cout << "Wine did not start a program of this case; started again\n";
-        r = runProcess(argv, env, folder, input, mergeStreams);
+        r = runProcess(argv, env, folder, input, mergeStreams, closed);
     }
     return r;
 }
@@ -179,7 +180,7 @@ TEST_P(EndToEnd, Matches) {
     for (const auto& a : c.args) argv.push_back(expand(a));
 
     bool merged = c.outputText.has_value();
-    ProcessResult r = runStep(wine, argv, env, folder_, expand(c.stdinText), merged);
+    ProcessResult r = runStep(wine, argv, env, folder_, expand(c.stdinText), merged, c.closed);
     if (wine) {
         r.out = withoutCarriageReturns(r.out);
         r.err = withoutCarriageReturns(r.err);

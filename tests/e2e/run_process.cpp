@@ -23,7 +23,8 @@ std::vector<char*> cStrings(const std::vector<std::string>& strings) {
 }  // namespace
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& folder, const std::string& input, bool mergeStreams) {
+                         const std::string& folder, const std::string& input, bool mergeStreams,
+                         const std::vector<int>& closed) {
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) || pipe(outPipe) || pipe(errPipe)) throw std::runtime_error("pipe");
     auto args = cStrings(argv);
@@ -35,6 +36,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
         dup2(outPipe[1], 1);
         dup2(mergeStreams ? outPipe[1] : errPipe[1], 2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        for (int fd : closed) close(fd);
         if (chdir(folder.c_str()) != 0) _exit(126);
         execve(args[0], args.data(), vars.data());
         _exit(127);

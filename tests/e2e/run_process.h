@@ -11,5 +11,8 @@ struct ProcessResult {
     int status = -1;   // exit status; 128 + signal number when killed
 };
 
+// `closed` lists standard descriptors (0, 1, 2) the program starts without;
+// nothing is written to or read from those.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                         const std::string& folder, const std::string& input, bool mergeStreams);
+                         const std::string& folder, const std::string& input, bool mergeStreams,
+                         const std::vector<int>& closed = {});

@@ -10,6 +10,7 @@
 
 #include "platform/sim/lab_store.h"
 #include "platform/sim/tool/verbs.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ int runHelp(const VerbArgs&) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard stream would hand its
+    // number to that file (the lab file's temporary, an image), and the
+    // output meant for it would land there.
+    if (!openStandardStreams()) return 1;
     if (argc < 2) {
         printUsage(std::cerr);
         return 2;
