@@ -27,30 +27,46 @@ ControllerMgr::ControllerMgr() {
             std::cerr << e.messageLine() << "\n\n";
         }
     }
-    discoverTenorEnclosures(list);
+    discoverEnclosures(list);
 }
 
-// The enclosures of family 6 and 7 controllers, named e0, e1, ... across
-// those controllers in list order. (The newest generation's enclosures
-// live below their controllers.) A failure here fails the command.
-void ControllerMgr::discoverTenorEnclosures(const api_controller_list& list) {
+// The enclosures behind every family with enclosure services, discovered
+// once, here, outside the guard of each controller's construction: an
+// enclosure that cannot be built fails the command, whatever the family.
+// Families 6 and 7 name theirs e0, e1, ... across those controllers in
+// list order; the newest generation keeps its own below the controller
+// (/cN/eM, M the library's enclosure number).
+void ControllerMgr::discoverEnclosures(const api_controller_list& list) {
     int running = 0;
     for (uint32_t i = 0; i < list.count && i < 16; ++i) {
-        int family = 0;
-        api_get_controller_family(list.ids[i], &family);
-        if (!Family(family).in(kFamily6 | kFamily7)) continue;
+        int familyCode = 0;
+        api_get_controller_family(list.ids[i], &familyCode);
+        Family family(familyCode);
+        if (!family.in(kFamily6 | kFamily7 | kFamily8)) continue;
+        // A list that cannot be read holds no enclosure.
         api_enclosure_list enclosures{};
         api_get_enclosure_list(list.ids[i], &enclosures);
         for (uint32_t p = 0; p < enclosures.count && p < 16; ++p) {
-            uint8_t controllerIndex = 0;
-            api_split_enclosure_id(enclosures.ids[p], &controllerIndex, nullptr);
-            Controller& controller = findController("c" + std::to_string(controllerIndex));
-            std::string name = "e" + std::to_string(running + static_cast<int>(p));
-            tenorEnclosures_[name] = std::make_unique<EnclosureTenorC>(
-                name, running + static_cast<int>(p), controllerIndex, controller.family(), enclosures.ids[p]);
-            if (!tenorEnclosures_[name]) throwCode(CliError::ObjectNotCreated);
+            uint8_t controllerIndex = 0, number = 0;
+            if (api_split_enclosure_id(enclosures.ids[p], &controllerIndex, &number) != 0) throwLibraryError();
+            std::string controllerName = "c" + std::to_string(controllerIndex);
+            if (family.isSoprano()) {
+                // Only its controller can name such an enclosure: behind a
+                // controller that was reported and left out, nothing would.
+                auto owner = controllers_.find(controllerName);
+                if (owner == controllers_.end()) continue;
+                Controller& controller = *owner->second;
+                controller.addEnclosure(std::make_unique<EnclosureSoprano>(controller, "e" + std::to_string(number),
+                                                                           number, enclosures.ids[p]));
+                continue;
+            }
+            Controller& controller = findController(controllerName);
+            int shown = running + static_cast<int>(p);
+            std::string name = "e" + std::to_string(shown);
+            tenorEnclosures_[name] =
+                std::make_unique<EnclosureTenorC>(name, shown, controllerIndex, controller.family(), enclosures.ids[p]);
         }
-        running += static_cast<int>(enclosures.count);
+        if (!family.isSoprano()) running += static_cast<int>(enclosures.count);
     }
 }
 

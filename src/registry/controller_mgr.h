@@ -17,7 +17,8 @@ public:
     using Enclosures = std::map<std::string, std::unique_ptr<Enclosure>>;
 
     // Discovers every controller and enclosure. Throws when the controller
-    // list cannot be read; a controller that fails is reported and skipped.
+    // list cannot be read or an enclosure cannot be built; a controller
+    // that fails is reported and skipped.
     ControllerMgr();
     virtual ~ControllerMgr();
 
@@ -36,7 +37,7 @@ public:
     const Enclosures& tenorEnclosures() const { return tenorEnclosures_; }
 
 private:
-    void discoverTenorEnclosures(const api_controller_list& list);
+    void discoverEnclosures(const api_controller_list& list);
 
     Controllers controllers_;
     Enclosures tenorEnclosures_;

@@ -7,7 +7,6 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/bbu/bbu.h"
-#include "library/api_enclosures.h"
 #include "objects/enclosure/enclosure.h"
 #include "objects/port/phy.h"
 #include "objects/port/port.h"
@@ -80,8 +79,6 @@ void Controller::load() {
         }
     }
 
-    if (family_.isSoprano()) loadEnclosures();
-
     int basicVerify = 0;
     if (api_supports_basic_verify(handle_, &basicVerify) != 0)
         console().out() << "Basic Verify support inquiry error!\n";
@@ -89,19 +86,10 @@ void Controller::load() {
         extendedFeatures_ = basicVerify == 1;
 }
 
-// The newest generation names its enclosures below itself, /cN/eM, with M
-// the library's enclosure number.
-void Controller::loadEnclosures() {
-    // A list that cannot be read holds no enclosure.
-    api_enclosure_list list{};
-    if (api_get_enclosure_list(handle_, &list) != 0) return;
-    for (uint32_t i = 0; i < list.count && i < 16; ++i) {
-        uint8_t controllerIndex = 0, number = 0;
-        if (api_split_enclosure_id(list.ids[i], &controllerIndex, &number) != 0) throwLibraryError();
-        std::string enclosureName = "e" + std::to_string(number);
-        if (enclosures_.count(enclosureName)) throwCode(CliError::ObjectNotCreated);
-        enclosures_[enclosureName] = std::make_unique<EnclosureSoprano>(*this, enclosureName, number, list.ids[i]);
-    }
+void Controller::addEnclosure(std::unique_ptr<Enclosure> enclosure) {
+    std::string enclosureName = enclosure->name();
+    if (enclosures_.count(enclosureName)) throwCode(CliError::ObjectNotCreated);
+    enclosures_[enclosureName] = std::move(enclosure);
 }
 
 LogicalDisk* Controller::findUnit(const std::string& name) const {

@@ -41,6 +41,9 @@ public:
     Enclosure* findEnclosure(const std::string& name) const;
     // The enclosures below the controller (newest generation), by name.
     const std::map<std::string, std::unique_ptr<Enclosure>>& enclosures() const { return enclosures_; }
+    // Enters an enclosure the registry discovered behind this controller;
+    // a name already taken throws ObjectNotCreated.
+    void addEnclosure(std::unique_ptr<Enclosure> enclosure);
     BBU* bbu() const { return bbu_.get(); }
     const std::map<std::string, std::unique_ptr<LogicalDisk>>& units() const { return units_; }
     const std::map<std::string, std::unique_ptr<Port>>& ports() const { return ports_; }
@@ -160,11 +163,10 @@ protected:
     // `name` is "c" and `number`; `handle` the controller's library id;
     // `family` as the library reports it.
     Controller(std::string name, int number, uint64_t handle, Family family);
-    // Loads the controller's units, ports, phys and enclosures from the
-    // library; the model classes call it while they are built.
+    // Loads the controller's units, ports and phys from the library; the
+    // model classes call it while they are built. (Its enclosures come
+    // from the registry, which discovers those of every family.)
     void load();
-    // The newest generation's enclosures (/cN/eM).
-    void loadEnclosures();
 
     // --- Command entry handlers (controller_rescan.cpp, controller_set.cpp,
     // controller_mediascan.cpp, controller_task_rate.cpp).
