@@ -50,6 +50,12 @@ void queueEvent(LabJson& controller, int64_t time, uint16_t code, const std::str
     LabJson& queue = controller["events"];
     if (!queue.is_array()) queue = LabJson::array();
     uint64_t id = queue.empty() ? 1 : idOf(queue.back()) + 1;
+    if (id > static_cast<uint64_t>(kLastEventId)) {
+        // The 32-bit sequence counter ran out: the queue keeps its order
+        // under ids that start again from 1.
+        id = 1;
+        for (LabJson& event : queue) event["id"] = id++;
+    }
     queue.push_back({{"id", id}, {"time", time}, {"code", code}, {"severity", severityOf(code)}, {"param", param}});
     while (queue.size() > kEventQueueLimit) queue.erase(queue.begin());
 }

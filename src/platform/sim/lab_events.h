@@ -33,6 +33,14 @@ enum EventCode : uint16_t {
 // The most events a queue keeps; the oldest go first.
 inline constexpr size_t kEventQueueLimit = 1024;
 
+// The highest event code the oldest series' event word carries (its low
+// byte); code 0 is no event on every series.
+inline constexpr uint16_t kLastOldestEventCode = 0xFF;
+
+// The highest sequence id: the record carries it in 32 bits. The event
+// after it numbers the queue afresh from 1.
+inline constexpr int64_t kLastEventId = 0xFFFFFFFFLL;
+
 // The parameter texts of the events: "unit=N" and "port=N".
 std::string unitParam(int unit);
 std::string portParam(int port);

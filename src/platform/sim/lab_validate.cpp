@@ -9,6 +9,7 @@
 #include <set>
 
 #include "platform/sim/lab_validate_statistics.h"
+#include "platform/sim/lab_events.h"
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_validate_enclosures.h"
@@ -267,16 +268,22 @@ private:
 
 // The event queue: each event with its sequence id, time, code, severity
 // and parameter text.
-void checkEvents(const LabJson& controller, const std::string& path) {
+void checkEvents(const LabJson& controller, const std::string& path, int64_t family) {
     const LabJson* events = optionalArray(controller, path, "events");
+    int64_t previous = 0;
     for (size_t i = 0; events && i < events->size(); ++i) {
         std::string where = at(at(path, "events"), i);
         const LabJson& event = object((*events)[i], where);
         for (const char* key : {"id", "time", "code"})
             if (!find(event, key)) fail(at(where, key), "missing");
-        optionalRange(event, where, "id", 1, 0xFFFFFFFFLL);
+        // The driver walks the queue by id, so ids rise from the oldest.
+        int64_t id = inRange(event["id"], at(where, "id"), 1, lab::kLastEventId);
+        if (i > 0 && id <= previous)
+            fail(at(where, "id"), "must be above the id before it (" + std::to_string(previous) + ")");
+        previous = id;
         optionalRange(event, where, "time", 0, kMaxClock);
-        optionalRange(event, where, "code", 0, 0xFFFF);
+        // Code 0 is the record of no event: it would end the queue there.
+        optionalRange(event, where, "code", 1, family == 3 ? lab::kLastOldestEventCode : 0xFFFF);
         optionalRange(event, where, "severity", 0, 255);
         optionalRange(event, where, "byte11", 0, 255);
         optionalRange(event, where, "byte12", 0, 255);
@@ -355,7 +362,7 @@ void checkController(const LabJson& controller, const std::string& path) {
             checker.check(object((*units)[i], where), where);
         }
     }
-    checkEvents(controller, path);
+    checkEvents(controller, path, f);
     checkStatistics(controller, path);
     checkExported(controller, path, ports);
     checkTable(controller, path, "phys", kMaxPorts, kPhyFields);

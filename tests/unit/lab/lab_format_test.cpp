@@ -196,6 +196,18 @@ TEST(LabFormat, FirstProblemWithItsPath) {
          "controllers[0].units[0].since: must be an integer from 0 to 253402300799"},
         {controller(R"("family": 8, "events": [{"id": 1, "time": -1, "code": 9}])"),
          "controllers[0].events[0].time: must be an integer from 0 to 253402300799"},
+        // The firmware's queue: ids rising from the oldest, and a code the
+        // record can carry (0 marks the end of the queue).
+        {controller(R"("family": 8, "events": [{"id": 1, "time": 0, "code": 9}, {"id": 1, "time": 0, "code": 9},
+                                                {"id": 1, "time": 0, "code": 9}])"),
+         "controllers[0].events[1].id: must be above the id before it (1)"},
+        {controller(R"("family": 8, "events": [{"id": 3, "time": 0, "code": 9}, {"id": 2, "time": 0, "code": 9},
+                                                {"id": 1, "time": 0, "code": 9}])"),
+         "controllers[0].events[1].id: must be above the id before it (3)"},
+        {controller(R"("family": 8, "events": [{"id": 1, "time": 0, "code": 9}, {"id": 2, "time": 0, "code": 0}])"),
+         "controllers[0].events[1].code: must be an integer from 1 to 65535"},
+        {controller(R"("family": 3, "events": [{"id": 1, "time": 0, "code": 256}])"),
+         "controllers[0].events[0].code: must be an integer from 1 to 255"},
         {controller(R"("family": 8, "phys": "x")"), "controllers[0].phys: must be an array"},
         {controller(R"("family": 8, "phys": [{}, 3])"), "controllers[0].phys[1]: must be an object"},
         {controller(R"("family": 8, "phys": [{"link_limit": 256}])"),

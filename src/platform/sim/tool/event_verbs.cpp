@@ -15,11 +15,12 @@
 
 namespace {
 
-// A whole decimal number of at most `most`.
-uint64_t numberArg(const std::string& text, const char* what, uint64_t most) {
+// A whole decimal number from `least` to `most`.
+uint64_t numberArg(const std::string& text, const char* what, uint64_t most, uint64_t least = 0) {
     if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoull(text) > most)
-        throw std::runtime_error("\"" + text + "\" is not a " + what + " (0.." + std::to_string(most) + ")");
+        std::stoull(text) > most || std::stoull(text) < least)
+        throw std::runtime_error("\"" + text + "\" is not " + what + " (" + std::to_string(least) + ".." +
+                                 std::to_string(most) + ")");
     return std::stoull(text);
 }
 
@@ -37,8 +38,8 @@ int runPost(const VerbArgs& args) {
     char rest = 0;
     if (std::sscanf(args[0].c_str(), "/c%zu%c", &c, &rest) != 1)
         throw std::runtime_error("\"" + args[0] + "\" is not a controller path such as /c0");
-    uint16_t code = static_cast<uint16_t>(numberArg(args[1], "event code", 0xFFFF));
-    uint8_t severity = static_cast<uint8_t>(numberArg(args[2], "severity", 255));
+    uint16_t code = static_cast<uint16_t>(numberArg(args[1], "an event code", 0xFFFF, 1));
+    uint8_t severity = static_cast<uint8_t>(numberArg(args[2], "a severity", 255));
     std::string param = args.size() > 3 ? args[3] : "";
     // The message is the rest of the words, so that it needs no quotes.
     std::string message;
@@ -47,6 +48,10 @@ int runPost(const VerbArgs& args) {
     LabStore store(labStatePath());
     store.modify([&](LabJson& state) {
         LabJson& controller = controllerAt(state, c);
+        // The oldest series answers an event's code in one byte.
+        if (lab::family(controller) == 3 && code > lab::kLastOldestEventCode)
+            throw std::runtime_error("\"" + args[1] + "\" is not an event code of the oldest series (1.." +
+                                     std::to_string(lab::kLastOldestEventCode) + ")");
         lab::postEvent(controller, lab::now(state), code, severity, param, message);
         id = lab::number(controller["events"].back(), "id", 0);
         return true;
@@ -60,11 +65,11 @@ int runWorkload(const VerbArgs& args) {
     char kind = 0, rest = 0;
     if (std::sscanf(args[0].c_str(), "/c%zu/%c%zu%c", &c, &kind, &n, &rest) != 3 || (kind != 'u' && kind != 'p'))
         throw std::runtime_error("\"" + args[0] + "\" is not a unit or drive port path such as /c0/u1 or /c0/p2");
-    uint64_t reads = numberArg(args[1], "number of reads per second", 1000000);
-    uint64_t writes = numberArg(args[2], "number of writes per second", 1000000);
-    uint64_t kb = numberArg(args[3], "size in KB", 65536);
-    uint64_t ms = numberArg(args[4], "response time in ms", 1000000);
-    uint64_t depth = args.size() > 5 ? numberArg(args[5], "queue depth", 65535) : 1;
+    uint64_t reads = numberArg(args[1], "a number of reads per second", 1000000);
+    uint64_t writes = numberArg(args[2], "a number of writes per second", 1000000);
+    uint64_t kb = numberArg(args[3], "a size in KB", 65536);
+    uint64_t ms = numberArg(args[4], "a response time in ms", 1000000);
+    uint64_t depth = args.size() > 5 ? numberArg(args[5], "a queue depth", 65535) : 1;
     LabStore store(labStatePath());
     store.modify([&](LabJson& state) {
         LabJson& controller = controllerAt(state, c);
