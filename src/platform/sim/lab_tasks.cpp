@@ -44,17 +44,15 @@ int unitNumber(const LabJson& unit) {
 
 // Members beyond this size (2^48 blocks, far beyond any drive) count as
 // this size, which keeps the arithmetic below within 64 bits.
-constexpr uint64_t kLargestMember = 1ull << 48;
+constexpr uint64_t kLargestMember = kMaxBlocks;
 
-// Seconds (rounded up) the task needs for `percents` more percent.
-int64_t secondsFor(uint64_t percents, uint64_t blocks, uint64_t speed) {
-    uint64_t perSecond = speed * 100;
-    return static_cast<int64_t>((percents * blocks + perSecond - 1) / perSecond);
-}
+// The fields a task keeps while it lasts.
+constexpr const char* kTaskFields[] = {"status", "percent", "partial", "since", "paused"};
 
 void finish(LabJson& unit) {
     if (text(unit, "status", "") == "initializing") unit.erase("initialized");
-    for (const char* field : {"status", "percent", "since", "paused", "replacement", "from"}) unit.erase(field);
+    for (const char* field : kTaskFields) unit.erase(field);
+    for (const char* field : {"replacement", "from"}) unit.erase(field);
 }
 
 }  // namespace
@@ -85,27 +83,33 @@ bool settleTasks(LabJson& controller, int64_t now) {
         const TaskKind& task = *taskOf(unit);
         int64_t since = unit["since"].get<int64_t>();
         if (now <= since) continue;
-        uint64_t speed = kBlocksPerSecondPerRate * static_cast<uint64_t>(taskRate(controller, task.verifyRate));
+        // Progress counts in hundredths of a block of each member: a
+        // percent is `blocks` of them, a second at the task's rate brings
+        // `perSecond`, and both are whole numbers, so nothing is lost to
+        // rounding however often the task is settled.
+        uint64_t perSecond = kBlocksPerSecondPerRate * static_cast<uint64_t>(taskRate(controller, task.verifyRate)) * 100;
         uint64_t blocks = std::clamp<uint64_t>(memberBlocks(controller, unit), 1, kLargestMember);
         uint64_t percent = std::min<uint64_t>(number(unit, "percent", 0), 100);
+        uint64_t partial = percent == 100 ? 0 : std::min<uint64_t>(number(unit, "partial", 0), blocks - 1);
+        uint64_t left = (100 - percent) * blocks - partial;
         // Only the time the task's schedule lets it run counts.
         TaskSchedule schedule = governingSchedule(controller, task.status);
         int64_t ran = runSeconds(controller, schedule, since, now);
-        int64_t needed = secondsFor(100 - percent, blocks, speed);
+        auto needed = static_cast<int64_t>((left + perSecond - 1) / perSecond);
+        changed = true;
         if (ran >= needed) {
             finished.emplace_back(momentAfter(controller, schedule, since, needed), unitNumber(unit), task.finished);
             finish(unit);
-            changed = true;
             continue;
         }
-        uint64_t done = static_cast<uint64_t>(ran) * speed * 100 / blocks;
-        if (done > 0) {
-            // Whole percents are kept, with the moment the last one was reached.
-            uint64_t reached = percent + done;
-            unit["percent"] = reached;
-            unit["since"] = momentAfter(controller, schedule, since, secondsFor(reached - percent, blocks, speed));
-            changed = true;
-        }
+        // Settled up to `now` itself: what the stretch brought under the
+        // schedule and rate in force is kept, so a change made now (a
+        // switch, a slot, a rate) governs only the time after it.
+        uint64_t reached = percent * blocks + partial + static_cast<uint64_t>(ran) * perSecond;
+        unit["percent"] = reached / blocks;
+        if (reached % blocks != 0) unit["partial"] = reached % blocks;
+        else unit.erase("partial");
+        unit["since"] = now;
     }
     std::sort(finished.begin(), finished.end());
     for (const auto& [time, unit, code] : finished) queueEvent(controller, time, code, unitParam(unit));
@@ -127,6 +131,7 @@ void holdWaitingTasks(LabJson& controller, int64_t now) {
 }
 
 void startTask(LabJson& controller, LabJson& unit, const std::string& status, int64_t now, bool held) {
+    unit.erase("partial");
     unit["status"] = status;
     unit["percent"] = 0;
     unit["since"] = now;
@@ -155,7 +160,7 @@ bool holdTask(LabJson& unit) {
 }
 
 void dropTask(LabJson& unit) {
-    for (const char* field : {"status", "percent", "since", "paused"}) unit.erase(field);
+    for (const char* field : kTaskFields) unit.erase(field);
 }
 
 }  // namespace lab

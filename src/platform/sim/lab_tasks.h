@@ -2,13 +2,15 @@
 // redundant unit, rebuilding onto a replacement, verifying and migrating.
 //
 // A running task is a unit whose `status` names a task, with `percent` the
-// whole percents done at lab time `since`. Progress follows from those and
-// the clock, at the speed of the controller's task rate, during the time
-// the controller's schedule lets it run; nothing moves a task but time. Settling brings the stored state up to a given time:
-// percents forward, finished tasks done with their events queued at the
-// moment they finished. Writers settle before they change anything, and
-// readers look at a settled copy, so every read sees the same state a
-// write at that moment would store.
+// whole percents and `partial` the part of the next one done at lab time
+// `since`. Progress follows from those and the clock, at the speed of the
+// controller's task rate, during the time the controller's schedule lets
+// it run; nothing moves a task but time. Settling brings the stored state
+// exactly up to a given time: percents forward, finished tasks done with
+// their events queued at the moment they finished. Writers settle before
+// they change anything, so a change of schedule or rate governs only the
+// time after it; readers look at a settled copy, so every read sees the
+// same state a write at that moment would store.
 #pragma once
 
 #include <cstdint>

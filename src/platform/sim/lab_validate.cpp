@@ -189,6 +189,8 @@ public:
         optionalFlag(unit, where, "initialized");
         optionalFlag(unit, where, "write_cache");
         optionalRange(unit, where, "since", 0, kMaxClock);
+        // Hundredths of a block: below a percent of the largest member.
+        optionalRange(unit, where, "partial", 0, kMaxBlocks - 1);
         checkReplacement(unit, where);
         checkSource(unit, where);
         checkVolumes(unit, where);

@@ -194,6 +194,8 @@ TEST(LabFormat, FirstProblemWithItsPath) {
          "controllers[0].units[0].volume_sizes: must add up to at most 281474976710656"},
         {units(R"({"number": 0, "type": "raid1", "since": 253402300800, "drives": [0,1]})"),
          "controllers[0].units[0].since: must be an integer from 0 to 253402300799"},
+        {units(R"({"number": 0, "type": "raid1", "partial": -1, "drives": [0,1]})"),
+         "controllers[0].units[0].partial: must be an integer from 0 to 281474976710655"},
         {controller(R"("family": 8, "events": [{"id": 1, "time": -1, "code": 9}])"),
          "controllers[0].events[0].time: must be an integer from 0 to 253402300799"},
         // The firmware's queue: ids rising from the oldest, and a code the

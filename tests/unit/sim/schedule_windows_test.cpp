@@ -99,7 +99,8 @@ TEST(ScheduleWindows, RebuildMovesOnlyInsideItsWindow) {
     int64_t closes = kThursday + 3 * 3600;
     lab::settleTasks(c, closes + 86400);
     EXPECT_EQ(72, c["units"][0]["percent"]);
-    EXPECT_EQ(closes, c["units"][0]["since"]);
+    // Settled up to the moment asked: the day outside the window added nothing.
+    EXPECT_EQ(closes + 86400, c["units"][0]["since"]);
     EXPECT_TRUE(lab::waitsForWindow(c, c["units"][0], closes));
     EXPECT_FALSE(lab::waitsForWindow(c, c["units"][0], closes + kWeek - 1800));  // the next window
     lab::settleTasks(c, closes + kWeek);
