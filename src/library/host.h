@@ -15,5 +15,6 @@ bool api_get_host_name(bool fullyQualified, std::string& name);
 std::string api_get_common_data_folder(const std::string& subfolder);
 std::string api_get_os_description(int level);
 char api_path_separator();
-// True when `path` names something that exists and is not a folder.
+// True when `path` names a regular file or a pipe (not a folder, not a
+// device).
 bool api_is_file(const std::string& path);

@@ -44,7 +44,9 @@ public:
     // The separator between the components of a file path.
     virtual char pathSeparator() const = 0;
 
-    // True when `path` names something that exists and is not a folder.
+    // True when `path` names a file whose lines can be read to their end: a
+    // regular file, or a pipe the user gave on purpose. A folder is none, nor
+    // is a device, which may never end.
     virtual bool isFile(const std::string& path) = 0;
 
     // `when` in the host's local time zone.

@@ -1,6 +1,7 @@
 // The three ways to run the tool: interactive prompt, command file, and one
 // command from the argument line.
 #include <fstream>
+#include <vector>
 
 #include "errors/vx_exception.h"
 #include "library/host.h"
@@ -10,6 +11,24 @@ namespace {
 
 bool isQuitWord(const std::string& line) {
     return line == "quit" || line == "exit" || line == "q";
+}
+
+// The longest line a command file may hold, in bytes: no command comes near
+// it, and a file without line ends must not grow one line without bound.
+constexpr std::streamsize kMostCommandFileLine = 1 << 20;
+
+// Reads the next line of `file` (without its line end) into `line`, like
+// std::getline; false when the line is longer than kMostCommandFileLine.
+bool readCommandFileLine(std::istream& file, std::vector<char>& buffer, std::string& line) {
+    buffer.resize(kMostCommandFileLine + 1);
+    file.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    std::streamsize taken = file.gcount();
+    // A full buffer without a line end fails the stream short of its end.
+    if (file.fail() && !file.eof() && taken == kMostCommandFileLine) return false;
+    // The line end, when one was read, is counted but not stored.
+    if (file.good() && taken > 0) --taken;
+    line.assign(buffer.data(), static_cast<size_t>(taken));
+    return true;
 }
 
 }  // namespace
@@ -38,13 +57,17 @@ void Shell::runInteractive() {
 
 void Shell::runCommandFile(const std::string& path) {
     std::ifstream file;
-    // A folder opens as a stream on some systems; only a file is read.
+    // Only a regular file or a pipe is read: a folder opens as a stream on
+    // some systems, and a device (/dev/zero) may never end.
     if (api_is_file(path)) file.open(path);
     if (!file.is_open()) throw VX_Exception("Failed to open input command file");
+    std::vector<char> buffer;
     bool goOn = true;
-    while (file.good() && goOn) {
+    for (size_t number = 1; file.good() && goOn; ++number) {
         std::string line;
-        std::getline(file, line);
+        if (!readCommandFileLine(file, buffer, line))
+            throw VX_Exception("Input command file " + path + ": line " + std::to_string(number) +
+                               " is longer than " + std::to_string(kMostCommandFileLine) + " bytes");
         normalizeLine(line);
         out() << promptText() << line << "\n";
         std::istringstream words(line);

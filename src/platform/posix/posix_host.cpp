@@ -110,7 +110,7 @@ std::string PosixHost::systemErrorText(uint32_t code) {
 
 bool PosixHost::isFile(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return stat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 std::tm PosixHost::localTime(std::time_t when) {

@@ -17,7 +17,7 @@ public:
     std::string osDescription(int level);
     // strerror's text; "" for codes it does not know.
     std::string systemErrorText(uint32_t code);
-    // stat() finds it and it is not a folder.
+    // stat() finds a regular file or a FIFO.
     bool isFile(const std::string& path);
     // localtime_r, so TZ applies.
     std::tm localTime(std::time_t when);

@@ -50,9 +50,15 @@ public:
     }
     std::string osDescription(int level) override { return win::osDescription(api(), level); }
     char pathSeparator() const override { return '\\'; }
+    // What the name opens as tells a file from a device (NUL, CON, COM1 and
+    // \\.\ names); a folder does not open without backup semantics.
     bool isFile(const std::string& path) override {
-        DWORD attributes = GetFileAttributesA(path.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD type = GetFileType(file);
+        CloseHandle(file);
+        return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
     }
     std::tm localTime(std::time_t when) override {
         std::tm local{};

@@ -1,6 +1,7 @@
 // The Linux host services and installing a platform over them.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <filesystem>
@@ -52,6 +53,25 @@ TEST(PosixHost, SystemErrorTexts) {
     EXPECT_EQ("No such file or directory", hostPlatform().systemErrorText(2));
     EXPECT_EQ("", hostPlatform().systemErrorText(0));
     EXPECT_EQ("", hostPlatform().systemErrorText(3999));
+}
+
+// What a command file may be: something read to its end, a regular file or
+// a pipe the user made on purpose; neither a folder nor a device.
+TEST(PosixHost, FilesAreRegularFilesAndPipes) {
+    char pattern[] = "/tmp/vx_host_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    std::ofstream(folder + "/file") << "x";
+    ASSERT_EQ(0, mkfifo((folder + "/pipe").c_str(), 0600));
+    const struct {
+        std::string path;
+        bool file;
+    } cases[] = {
+        {folder + "/file", true}, {folder + "/pipe", true}, {folder, false},
+        {"/dev/zero", false},     {"/dev/null", false},     {folder + "/missing", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.file, hostPlatform().isFile(c.path)) << c.path;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Platform, InstalledPlatformReplacesTheHost) {
