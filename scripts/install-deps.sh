@@ -15,10 +15,11 @@ tools="cmake ninja-build g++ make nlohmann-json3-dev"
 # (setpriv) runs cases as another user; sg3-utils decodes enclosure pages;
 # MinGW-w64 and Wine build and run the Windows executables; mandoc, man-db,
 # bash-completion, pkgconf (its completionsdir), dpkg-dev (dpkg-shlibdeps),
-# file and lintian check the man pages, the completion and the package.
+# file and lintian check the man pages, the completion and the package;
+# python3-jsonschema checks the JSON output against its schema.
 tests="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev util-linux time sg3-utils
 g++-mingw-w64-x86-64-posix wine64 wine
-mandoc man-db bash-completion pkgconf dpkg-dev file lintian"
+mandoc man-db bash-completion pkgconf dpkg-dev file lintian python3-jsonschema"
 case $target in
 demo) packages=$tools ;;
 check) packages="$tools $tests" ;;

@@ -144,17 +144,27 @@ bool Console::readAnswer(std::string& answer) {
     return true;
 }
 
-bool Console::confirm(const std::string& warning) {
+void Console::refuseQuestion(const std::string& warning, const char* skipWord) {
+    if (report_ == nullptr) return;
+    std::string question = warning;
+    while (!question.empty() && (question.back() == '\n' || question.back() == ' ')) question.pop_back();
+    throw VX_Exception("Error: This command asks for confirmation, which --json cannot give; add the word \"" +
+                           std::string(skipWord) + "\" to go ahead without asking.\n" + question,
+                       ErrorOrigin{"cli", -1, "confirmation_required"});
+}
+
+bool Console::confirm(const std::string& warning, const char* skipWord) {
+    refuseQuestion(warning, skipWord);
     std::string answer = "?";
     while (answer != "y" && answer != "yes" && answer != "n" && answer != "no") {
-        out_ << warning << "\n";
-        out_ << "Do you want to continue ? Y|N [N]: " << std::flush;
+        out() << warning << "\n";
+        out() << "Do you want to continue ? Y|N [N]: " << std::flush;
         // The end of input declines like an empty answer, so that a script
         // without "quiet" cannot hang here.
         if (!readAnswer(answer) || answer.empty()) answer = "n";
         foldWord(answer);
         if (answer == "n" || answer == "no") {
-            out_ << "The command is aborted.\n";
+            out() << "The command is aborted.\n";
             return false;
         }
     }
@@ -162,7 +172,7 @@ bool Console::confirm(const std::string& warning) {
 }
 
 bool Console::Pager::nextRow() {
-    if (rowsPerPage_ > 0 && rows_ > 0 && rows_ % rowsPerPage_ == 0) {
+    if (console_.report() == nullptr && rowsPerPage_ > 0 && rows_ > 0 && rows_ % rowsPerPage_ == 0) {
         std::ostream& out = console_.out();
         out << "\n<CR> to continue, q to quit...\n" << std::flush;
         std::string answer;

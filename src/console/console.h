@@ -14,17 +14,20 @@
 #include <vector>
 
 class Help;
+class Report;
 
 class Console {
 public:
-    Console(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+    Console(std::istream& in, std::ostream& out) : in_(in), out_(&out) {}
     virtual ~Console() = default;
 
     std::istream& in() { return in_; }
-    std::ostream& out() { return out_; }
+    std::ostream& out() { return *out_; }
 
     bool isInteractive() const { return interactive_; }
-    bool outputStyleNew() const { return outputStyleNew_; }
+    // The JSON output style does not change with VX_CLI_STYLE: what the
+    // displays fill is always the newer layout's.
+    bool outputStyleNew() const { return outputStyleNew_ || report_ != nullptr; }
     bool inputStyleNew() const { return inputStyleNew_; }
     bool logEnabled() const { return logEnabled_; }
 
@@ -69,13 +72,34 @@ public:
     // without asking.
     static bool hasQuiet(const std::vector<std::string>& words);
 
+    // --- The JSON output. While a command runs in that mode, `report` is
+    // the document's data the displays fill (null in the text mode) and
+    // `out` is a buffer the shell reads the command's sentences from.
+    Report* report() const { return report_; }
+    void beginJson(Report* report, std::ostream* captured) {
+        report_ = report;
+        out_ = captured;
+    }
+    void endJson(std::ostream& out) {
+        report_ = nullptr;
+        out_ = &out;
+    }
+
     // Prints `warning` and asks "Do you want to continue ? Y|N [N]: " until
     // the answer is yes or no. An empty answer or the end of input declines.
-    bool confirm(const std::string& warning);
+    // In the JSON mode nothing is asked: the command is refused (see
+    // `refuseQuestion`).
+    bool confirm(const std::string& warning, const char* skipWord = "quiet");
     bool confirm(const std::ostringstream& warning) { return confirm(warning.str()); }
+    // A program reading the JSON output cannot answer a question, so a
+    // command that would ask one does nothing and fails with the error
+    // "confirmation_required", naming the word that goes ahead without
+    // asking. Does nothing in the text mode.
+    void refuseQuestion(const std::string& warning, const char* skipWord);
 
     // Paging: call before each row; after every `rowsPerPage` rows it asks
-    // to continue. False when the user typed quit, exit or q.
+    // to continue. False when the user typed quit, exit or q. Nothing pages
+    // in the JSON mode.
     class Pager {
     public:
         Pager(Console& console, int rowsPerPage) : console_(console), rowsPerPage_(rowsPerPage) {}
@@ -98,8 +122,9 @@ protected:
 
 private:
     Help* help_ = nullptr;
+    Report* report_ = nullptr;
     std::istream& in_;
-    std::ostream& out_;
+    std::ostream* out_;
 };
 
 // Folds a word's case in place: all lower case, except that a word starting

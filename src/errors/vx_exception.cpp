@@ -1,10 +1,16 @@
 // VX_Exception's texts: a shell error line, a given text, or the library's last error.
 #include "errors/vx_exception.h"
 
+#include <cstdio>
+
 #include "errors/message_catalog.h"
 #include "library/api.h"
 
-VX_Exception::VX_Exception(CliError code) : text_(MessageCatalog::instance().errorLine(code)) {}
+VX_Exception::VX_Exception(CliError code) : text_(MessageCatalog::instance().errorLine(code)) {
+    char id[16];
+    std::snprintf(id, sizeof id, "CLI:%.3d", number(code));
+    origin_ = {"cli", number(code), id};
+}
 
 VX_Exception::VX_Exception(const char* text) {
     if (text == nullptr)
@@ -39,7 +45,22 @@ bool libraryUnitGone() {
            record.driver_code == (kUnitNotPresent & 0xFF);
 }
 
+ErrorOrigin libraryErrorOrigin() {
+    api_last_error record{};
+    api_get_last_error(&record);
+    auto named = [](const char* source, uint32_t code, const char* format) {
+        char id[32];
+        std::snprintf(id, sizeof id, format, code);
+        return ErrorOrigin{source, static_cast<long long>(code), id};
+    };
+    if (record.layers & API_ERROR_LAYER_FIRMWARE) return named("firmware", record.firmware_code, "FW:0x%04X");
+    // The driver belongs to the system's side of the device call.
+    if (record.layers & API_ERROR_LAYER_DRIVER) return named("os", record.driver_code, "DRV:0x%04X");
+    if (record.layers & API_ERROR_LAYER_OS) return named("os", record.os_code, "OS:%u");
+    return named("library", record.api_code, "API:0x%04X");
+}
+
 void throwLibraryError() {
     if (libraryUnitGone()) throwCode(CliError::NoSuchUnit);
-    throw VX_Exception(libraryErrorText());
+    throw VX_Exception(libraryErrorText(), libraryErrorOrigin());
 }

@@ -1,10 +1,13 @@
 // Running one command line: help, comments and quit are answered here;
 // everything else gets a fresh controller registry and is dispatched to a
 // path's object, the focus command or an older flat command.
+#include <algorithm>
+
 #include "errors/vx_exception.h"
 #include "library/command_reads.h"
 #include "registry/controller_mgr.h"
 #include "console/console.h"
+#include "shell/json_output.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
@@ -25,9 +28,34 @@ private:
 
 }  // namespace
 
+void Shell::noteTarget(const std::string& path, const std::string& action) {
+    if (target_ == nullptr) return;
+    target_->path = path;
+    target_->action = action;
+}
+
+int Shell::runLine(std::istringstream& line, const std::vector<std::string>& argv) {
+    if (json_ == nullptr) return executeLine(line);
+    int result = 1;
+    JsonCommand command;
+    command.argv = argv;
+    json_->run(*this, command, [&](JsonCommand& running) {
+        target_ = &running;
+        try {
+            result = executeLine(line);
+        } catch (...) {
+            target_ = nullptr;
+            throw;
+        }
+        target_ = nullptr;
+    });
+    return result;
+}
+
 int Shell::executeLine(std::istringstream& line) {
     std::string first;
     line >> first;
+    if (!first.empty() && first != "#") noteTarget("", first);
     if (Console::isHelpWord(first)) {
         help().printHelp(line, isInteractive() ? "focus" : "all");
         return 1;
@@ -48,6 +76,14 @@ int Shell::executeLine(std::istringstream& line) {
         std::istringstream words(makeRelative(line.str()));
         std::string word;
         words >> word;
+        if (!word.empty() && word[0] == '/') {
+            // The host part of "//host/c0" is left out: "/c0", or "/" for the host.
+            std::string path = word.rfind("//", 0) == 0 ? word.substr(std::min(word.find('/', 2), word.size())) : word;
+            std::istringstream peek(words.str());
+            std::string skipped, action;
+            peek >> skipped >> action;
+            noteTarget(path.empty() ? "/" : path, action);
+        }
         if (!word.empty() && word[0] == '/')
             resolvePath(*this, registry, word).command(words);
         else

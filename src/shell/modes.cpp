@@ -5,6 +5,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/host.h"
+#include "shell/json_output.h"
 #include "shell/shell.h"
 
 namespace {
@@ -29,6 +30,13 @@ bool readCommandFileLine(std::istream& file, std::vector<char>& buffer, std::str
     if (file.good() && taken > 0) --taken;
     line.assign(buffer.data(), static_cast<size_t>(taken));
     return true;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 }  // namespace
@@ -69,18 +77,28 @@ void Shell::runCommandFile(const std::string& path) {
             throw VX_Exception("Input command file " + path + ": line " + std::to_string(number) +
                                " is longer than " + std::to_string(kMostCommandFileLine) + " bytes");
         normalizeLine(line);
-        out() << promptText() << line << "\n";
+        std::vector<std::string> argv = wordsOf(line);
         std::istringstream words(line);
-        goOn = executeLine(words) != 0;
+        if (json_ != nullptr) {
+            // A line that runs no command (blank, a comment, quit) has no
+            // document of its own.
+            if (argv.empty() || argv[0] == "#") continue;
+            if (isQuitWord(argv[0])) return;
+        } else {
+            out() << promptText() << line << "\n";
+        }
+        goOn = runLine(words, argv) != 0;
     }
 }
 
 void Shell::runArgumentLine(int argc, const char* const argv[]) {
     std::string joined;
+    std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         joined += argv[i];
         joined += " ";
+        given.push_back(argv[i]);
     }
     std::istringstream words(prepareLine(joined));
-    executeLine(words);
+    runLine(words, given);
 }

@@ -6,12 +6,15 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/object.h"
 #include "help/help.h"
 
 class ControllerMgr;
+class JsonOutput;
+struct JsonCommand;
 
 class Shell : public Object, public Console {
 public:
@@ -28,6 +31,8 @@ public:
 
     // Runs one normalised line; 0 when it asked to quit, else 1.
     int executeLine(std::istringstream& line);
+    // Every command prints its JSON document on `json` (null: text).
+    void setJsonOutput(JsonOutput* json) { json_ = json; }
     // The //host object's actions.
     int command(std::istringstream& words) override;
 
@@ -51,6 +56,12 @@ public:
 
 private:
     std::unique_ptr<ControllerMgr> buildRegistry() const;
+    // Runs one normalised line as `executeLine` does, in the JSON mode
+    // when it is on; `argv` holds the command's words as given.
+    int runLine(std::istringstream& line, const std::vector<std::string>& argv);
+    // The object path and action word of the line `executeLine` runs, for
+    // the JSON document.
+    void noteTarget(const std::string& path, const std::string& action);
 
     std::ostream& err_;
     std::string hostName_;
@@ -59,6 +70,8 @@ private:
     std::string logPath_;
     // Owned here; reached through Console::help() like every object does.
     std::unique_ptr<Help> ownedHelp_;
+    JsonOutput* json_ = nullptr;
+    JsonCommand* target_ = nullptr;  // the JSON document's command while one runs
 };
 
 // Normalises a command line in place: blanks around "=" joined, runs of

@@ -133,12 +133,15 @@ std::string commandLog(const std::string& folder) {
 }
 
 // Output with the diagnostic report's two host-dependent lines written as
-// @NOW@ (the local time of the run) and @OS@ (this machine's system).
+// @NOW@ (the local time of the run) and @OS@ (this machine's system), and
+// the time of a JSON document as @NOW@ too.
 std::string hostNeutral(const std::string& text) {
     static const std::regex kNow(R"(^### Time Stamp:        \d\d:\d\d:\d\d \d\d-[A-Z][a-z]{2}-\d{4}$)",
                                  std::regex::multiline);
     static const std::regex kOs(R"(^### OS Version:        .*$)", std::regex::multiline);
+    static const std::regex kJsonTime(R"re(("time": ?)"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")re");
     std::string out = std::regex_replace(text, kNow, "### Time Stamp:        @NOW@");
+    out = std::regex_replace(out, kJsonTime, "$1\"@NOW@\"");
     return std::regex_replace(out, kOs, "### OS Version:        @OS@");
 }
 

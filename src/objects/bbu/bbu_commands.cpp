@@ -111,6 +111,8 @@ void BBU::showAttribute(const std::string& word) {
 }
 
 bool BBU::askYesNo(const std::string& question) {
+    // The warning without its last line, the question.
+    console().refuseQuestion(question.substr(0, question.rfind('\n')), "quiet");
     std::string answer;
     for (;;) {
         console().out() << question << std::flush;

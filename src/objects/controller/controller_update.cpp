@@ -136,7 +136,7 @@ void ControllerOsprey::updateFirmware(std::istringstream& words, bool firstContr
         }
         out << found->finding << "\n" << found->advice << "\n\n";
         if (!found->proceed) return;
-        if (!console().confirm("Given the above recommendation...")) return;
+        if (!console().confirm("Given the above recommendation...", "force")) return;
     }
 
     out << "Downloading the firmware from file " << update.path << " ... " << std::flush;
