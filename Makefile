@@ -62,7 +62,7 @@ demo: configure-tools
 
 # DESTDIR (a staging root) and PREFIX as every Makefile takes them.
 install: configure-tools
-	$(call compile,$(BUILD),vx_cli vx_sim)
+	$(call compile,$(BUILD),vx_cli vx_sim vx_manual)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build

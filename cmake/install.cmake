@@ -41,3 +41,20 @@ endif()
 
 file(GLOB vx_documents ${CMAKE_SOURCE_DIR}/docs/*.md)
 install(FILES README.md packaging/copyright ${vx_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual pages, compressed as Debian keeps them; gzip -9n stores no name
+# or time, so the same page always gives the same bytes.
+set(vx_pages ${CMAKE_SOURCE_DIR}/docs/man/vx_cli.8 ${CMAKE_SOURCE_DIR}/docs/man/vx_sim.1)
+set(vx_compressed_pages)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+foreach(page ${vx_pages})
+  get_filename_component(name ${page} NAME)
+  string(REGEX MATCH "[0-9]$" section ${name})
+  set(compressed ${CMAKE_BINARY_DIR}/man/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND sh -c "gzip -9n -c '${page}' > '${compressed}'"
+                     DEPENDS ${page} VERBATIM)
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  list(APPEND vx_compressed_pages ${compressed})
+endforeach()
+add_custom_target(vx_manual ALL DEPENDS ${vx_compressed_pages})

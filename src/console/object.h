@@ -2,7 +2,11 @@
 // units, ports, phys, the battery backup unit, enclosures and their elements.
 #pragma once
 
+#include <cstddef>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 class Object {
 public:
@@ -11,3 +15,12 @@ public:
     // after the path word, and runs them. Failures are thrown as VX_Exception.
     virtual int command(std::istringstream& words) = 0;
 };
+
+// The words of an action table (word, handler), in the table's order: what
+// each object's actionWords() offers the completion and the manual's check.
+template <typename Handler, std::size_t N>
+std::vector<std::string> wordsOf(const std::pair<const char*, Handler> (&table)[N]) {
+    std::vector<std::string> words;
+    for (const auto& row : table) words.push_back(row.first);
+    return words;
+}

@@ -272,6 +272,36 @@ const WordRow kFlatWords[] = {
 
 }  // namespace
 
+// The words of `rows`, in order, added to `words`.
+template <size_t N>
+void addWords(const WordRow (&rows)[N], std::vector<std::string>& words) {
+    for (const WordRow& row : rows) words.push_back(row.word);
+}
+
+std::vector<std::string> legacyCommandWords() {
+    std::vector<std::string> words;
+    addWords(kLegacyCommands, words);
+    return words;
+}
+
+std::vector<std::string> flatCommandWords() {
+    std::vector<std::string> words;
+    addWords(kFlatWords, words);
+    addWords(kControllerActions, words);
+    return words;
+}
+
+std::vector<std::string> maintWords() {
+    std::vector<std::string> words;
+    addWords(kMaintActions, words);
+    addWords(kControllerActions, words);
+    return words;
+}
+
+std::vector<std::string> scheduleKindWords() {
+    return wordsOf(kScheduleKinds);
+}
+
 void runFlatWord(ControllerMgr& registry, const std::string& word, std::istringstream& words) {
     const WordRow* row = rowOf(kFlatWords, word);
     if (row == nullptr) row = rowOf(kControllerActions, word);

@@ -35,6 +35,9 @@ public:
     void setJsonOutput(JsonOutput* json) { json_ = json; }
     // The //host object's actions.
     int command(std::istringstream& words) override;
+    // The //host object's action words, from the table `command` dispatches
+    // on: the words the completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
 
     std::string promptText() const { return focusPath_ + "> "; }
     const std::string& focusPath() const { return focusPath_; }

@@ -6,22 +6,31 @@
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
+namespace {
+
+using Handler = void (*)(ControllerMgr& registry, std::istringstream& words);
+const std::pair<const char*, Handler> kActions[] = {
+    {"show", showSystem},
+    {"flush", flushAll},
+    {"rescan", rescanAll},
+    {"commit", commitAll},
+    {"set",
+     [](ControllerMgr& r, std::istringstream& w) {
+         flatSet(r, w);
+         console().out() << "\n";
+     }},
+    {"update", updateAll},
+};
+
+}  // namespace
+
+std::vector<std::string> Shell::actionWords() {
+    return wordsOf(kActions);
+}
+
 int Shell::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::ShellCommandSyntax);
-    using Handler = void (*)(ControllerMgr& registry, std::istringstream& words);
-    static const std::pair<const char*, Handler> kActions[] = {
-        {"show", showSystem},
-        {"flush", flushAll},
-        {"rescan", rescanAll},
-        {"commit", commitAll},
-        {"set",
-         [](ControllerMgr& r, std::istringstream& w) {
-             flatSet(r, w);
-             console().out() << "\n";
-         }},
-        {"update", updateAll},
-    };
     if (Console::isHelpWord(action)) {
         help().helpOverview("focus");
         return 0;

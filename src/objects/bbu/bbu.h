@@ -5,6 +5,8 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "objects/controller/family.h"
 #include "console/object.h"
@@ -16,6 +18,9 @@ public:
     explicit BBU(Controller* controller);
 
     int command(std::istringstream& words) override;
+    // The action words `command` takes, in its table's order: the words the
+    // completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
 
     // The presence flags: `useCache` answers what was last asked (the
     // presence at construction until a display asks again).
@@ -59,6 +64,10 @@ protected:
     std::string onlineStateAtStart_;
     bool present_ = false;
     bool batteryPresent_ = false;
+
+private:
+    using ActionHandler = void (BBU::*)(std::istringstream&);
+    static const std::pair<const char*, ActionHandler> kActions[];
 };
 
 // The texts of the library's BBU answers.

@@ -54,16 +54,21 @@ const Attribute kAttributes[] = {
 
 }  // namespace
 
+// The actions `command` dispatches on, by their word.
+const std::pair<const char*, BBU::ActionHandler> BBU::kActions[] = {
+    {"enable", &BBU::enable},
+    {"disable", &BBU::disable},
+    {"show", &BBU::show},
+    {"test", &BBU::test},
+};
+
+std::vector<std::string> BBU::actionWords() {
+    return wordsOf(kActions);
+}
+
 int BBU::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BbuCommandSyntax);
-    using Handler = void (BBU::*)(std::istringstream&);
-    static const std::pair<const char*, Handler> kActions[] = {
-        {"enable", &BBU::enable},
-        {"disable", &BBU::disable},
-        {"show", &BBU::show},
-        {"test", &BBU::test},
-    };
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             (this->*handler)(words);

@@ -105,29 +105,34 @@ Enclosure* Controller::findEnclosure(const std::string& name) const {
     return findIn(enclosures_, name);
 }
 
+// The actions `command` dispatches on, by their word.
+const std::pair<const char*, Controller::ActionHandler> Controller::kActions[] = {
+    {"show", [](Controller& c, std::istringstream& w) { c.show(w); }},
+    {"remove", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
+    {"export", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
+    {"deleteunit", [](Controller& c, std::istringstream& w) { c.deleteUnitCommand(w); }},
+    {"createunit", [](Controller& c, std::istringstream& w) { c.createUnitLegacy(w); }},
+    {"flush", [](Controller& c, std::istringstream& w) { c.flush(w); }},
+    {"start", [](Controller& c, std::istringstream& w) { c.mediaScanAction(true, w); }},
+    {"stop", [](Controller& c, std::istringstream& w) { c.mediaScanAction(false, w); }},
+    {"commit", [](Controller& c, std::istringstream&) { c.commit(); }},
+    {"shutdown", [](Controller& c, std::istringstream&) { c.commit(); }},
+    {"rescan", [](Controller& c, std::istringstream& w) { c.rescanCommand(w); }},
+    {"add", [](Controller& c, std::istringstream& w) { c.addCommand(w); }},
+    {"update", [](Controller& c, std::istringstream& w) { c.updateFirmware(w, true); }},
+    {"set", [](Controller& c, std::istringstream& w) { c.setCommand(w); }},
+    {"get", [](Controller& c, std::istringstream& w) { c.getCommand(w); }},
+    // Words of other objects' commands that a controller does not take.
+    {"del", [](Controller& c, std::istringstream& w) { c.delCommand(w); }},
+};
+
+std::vector<std::string> Controller::actionWords() {
+    return wordsOf(kActions);
+}
+
 int Controller::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::ControllerCommandSyntax);
-    using Handler = void (*)(Controller&, std::istringstream&);
-    static const std::pair<const char*, Handler> kActions[] = {
-        {"show", [](Controller& c, std::istringstream& w) { c.show(w); }},
-        {"remove", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
-        {"export", [](Controller& c, std::istringstream& w) { c.removeCommand(w); }},
-        {"deleteunit", [](Controller& c, std::istringstream& w) { c.deleteUnitCommand(w); }},
-        {"createunit", [](Controller& c, std::istringstream& w) { c.createUnitLegacy(w); }},
-        {"flush", [](Controller& c, std::istringstream& w) { c.flush(w); }},
-        {"start", [](Controller& c, std::istringstream& w) { c.mediaScanAction(true, w); }},
-        {"stop", [](Controller& c, std::istringstream& w) { c.mediaScanAction(false, w); }},
-        {"commit", [](Controller& c, std::istringstream&) { c.commit(); }},
-        {"shutdown", [](Controller& c, std::istringstream&) { c.commit(); }},
-        {"rescan", [](Controller& c, std::istringstream& w) { c.rescanCommand(w); }},
-        {"add", [](Controller& c, std::istringstream& w) { c.addCommand(w); }},
-        {"update", [](Controller& c, std::istringstream& w) { c.updateFirmware(w, true); }},
-        {"set", [](Controller& c, std::istringstream& w) { c.setCommand(w); }},
-        {"get", [](Controller& c, std::istringstream& w) { c.getCommand(w); }},
-        // Words of other objects' commands that a controller does not take.
-        {"del", [](Controller& c, std::istringstream& w) { c.delCommand(w); }},
-    };
     if (Console::isHelpWord(action)) {
         console().help().helpController("all");
         return 0;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "objects/controller/family.h"
 #include "objects/unit/setting_modes.h"
@@ -25,6 +27,11 @@ public:
 
     // The command entry: the action word and its arguments.
     int command(std::istringstream& words) override;
+    // The action words `command` takes, in its table's order: the words the
+    // completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
+    // The setting keywords of `set` (without their "="), in its table's order.
+    static std::vector<std::string> setWords();
 
     const std::string& name() const { return name_; }
     int number() const { return number_; }
@@ -254,4 +261,13 @@ protected:
     bool extendedFeatures_ = false;
 
     friend class ControllerTestAccess;
+
+private:
+    using ActionHandler = void (*)(Controller&, std::istringstream&);
+    static const std::pair<const char*, ActionHandler> kActions[];
+    struct SetKeyword {
+        const char* text;
+        void (*handler)(Controller& controller, std::istringstream& words, const std::string& setting);
+    };
+    static const SetKeyword kSetKeywords[];
 };

@@ -11,6 +11,8 @@
 
 #include "objects/controller/controller_settings.h"
 
+using settings::valueOf;
+
 namespace {
 
 bool isDigit(char c) {
@@ -28,76 +30,82 @@ bool isRateValue(const std::string& value, std::istringstream& words) {
 
 }  // namespace
 
+// The setting keywords, searched in this order; the first keyword the
+// setting word contains wins.
+const Controller::SetKeyword Controller::kSetKeywords[] = {
+    {"exportjbod", settings::exportJbod},
+    {"ondegrade", settings::cacheOnDegrade},
+    {"spinup", settings::spinup},
+    {"stagger", settings::stagger},
+    {"carvesize", settings::carveSize},
+    {"autocarve", settings::autoCarve},
+    {"autorebuild=", settings::autoRebuild},
+    {"rebuild=", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setRebuildPolicy(w, valueOf(s));
+     }},
+    {"rebuildmode", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setRebuildTaskMode(w, s, false);
+     }},
+    {"rebuildrate", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setRebuildTaskMode(w, s, true);
+     }},
+    {"verify=", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setVerifyPolicy(w, valueOf(s));
+     }},
+    {"verifymode", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setVerifyTaskMode(w, s, false);
+     }},
+    {"verifyrate", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setVerifyTaskMode(w, s, true);
+     }},
+    {"selftest=", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setSelftestPolicy(w, valueOf(s));
+     }},
+    {"ignorefuawrite=", settings::ignoreFuaWrite},
+    {"forcedrivecacheon=", settings::forceDriveCacheOn},
+    {"avmode", settings::avMode},
+    {"autodetect", settings::autoDetect},
+    {"lbareorder", settings::lbaReorder},
+    {"capturemode", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setCaptureMode(w, valueOf(s));
+     }},
+    {"capture", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setEventCapture(w, valueOf(s));
+     }},
+    // "pmstat" also catches dpmstat.
+    {"pmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setPerfMonitor(w, valueOf(s));
+     }},
+    {"dpmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setPerfMonitor(w, valueOf(s));
+     }},
+    {"drvcoercionfactor", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setCoercionFactor(w, valueOf(s));
+     }},
+    {"dcf", [](Controller& c, std::istringstream& w, const std::string& s) {
+         c.setCoercionFactor(w, valueOf(s));
+     }},
+    {"modepgctl", settings::modePageControl},
+    {"autoexport", settings::autoExport},
+    {"forcehalttimer", settings::forceHaltTimer},
+    {"forcepeerread", settings::forcePeerRead},
+    {"pcireset", settings::pciReset},
+};
+
+std::vector<std::string> Controller::setWords() {
+    std::vector<std::string> words;
+    for (const SetKeyword& k : kSetKeywords) {
+        std::string word = k.text;
+        if (word.back() == '=') word.pop_back();
+        words.push_back(word);
+    }
+    return words;
+}
+
 void Controller::setCommand(std::istringstream& words) {
-    using settings::valueOf;
-    struct Keyword {
-        const char* text;
-        settings::Handler handler;
-    };
-    // Searched in this order; the first keyword the setting word contains
-    // wins.
-    static const Keyword kKeywords[] = {
-        {"exportjbod", settings::exportJbod},
-        {"ondegrade", settings::cacheOnDegrade},
-        {"spinup", settings::spinup},
-        {"stagger", settings::stagger},
-        {"carvesize", settings::carveSize},
-        {"autocarve", settings::autoCarve},
-        {"autorebuild=", settings::autoRebuild},
-        {"rebuild=", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setRebuildPolicy(w, valueOf(s));
-         }},
-        {"rebuildmode", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setRebuildTaskMode(w, s, false);
-         }},
-        {"rebuildrate", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setRebuildTaskMode(w, s, true);
-         }},
-        {"verify=", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setVerifyPolicy(w, valueOf(s));
-         }},
-        {"verifymode", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setVerifyTaskMode(w, s, false);
-         }},
-        {"verifyrate", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setVerifyTaskMode(w, s, true);
-         }},
-        {"selftest=", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setSelftestPolicy(w, valueOf(s));
-         }},
-        {"ignorefuawrite=", settings::ignoreFuaWrite},
-        {"forcedrivecacheon=", settings::forceDriveCacheOn},
-        {"avmode", settings::avMode},
-        {"autodetect", settings::autoDetect},
-        {"lbareorder", settings::lbaReorder},
-        {"capturemode", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setCaptureMode(w, valueOf(s));
-         }},
-        {"capture", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setEventCapture(w, valueOf(s));
-         }},
-        // "pmstat" also catches dpmstat.
-        {"pmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setPerfMonitor(w, valueOf(s));
-         }},
-        {"dpmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setPerfMonitor(w, valueOf(s));
-         }},
-        {"drvcoercionfactor", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setCoercionFactor(w, valueOf(s));
-         }},
-        {"dcf", [](Controller& c, std::istringstream& w, const std::string& s) {
-             c.setCoercionFactor(w, valueOf(s));
-         }},
-        {"modepgctl", settings::modePageControl},
-        {"autoexport", settings::autoExport},
-        {"forcehalttimer", settings::forceHaltTimer},
-        {"forcepeerread", settings::forcePeerRead},
-        {"pcireset", settings::pciReset},
-    };
     std::string setting;
     if (!(words >> setting)) throwCode(CliError::ControllerCommandSyntax);
-    for (const Keyword& k : kKeywords)
+    for (const SetKeyword& k : kSetKeywords)
         if (setting.find(k.text) != std::string::npos) return k.handler(*this, words, setting);
     if (Console::isHelpWord(setting)) {
         console().help().helpController("set");

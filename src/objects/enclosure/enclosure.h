@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/object.h"
 #include "objects/controller/family.h"
@@ -36,6 +37,9 @@ public:
     ~Enclosure() override;
 
     int command(std::istringstream& words) override;
+    // The action words `command` takes: the words the completion offers and
+    // the manual must name.
+    static std::vector<std::string> actionWords();
 
     // The element of `kind` named exactly `name`; null when absent.
     Object* findElement(ElementKind kind, const std::string& name) const;

@@ -13,6 +13,22 @@
 
 using namespace element_words;
 
+namespace {
+
+// The element's actions; with no further word, show prints the row.
+const struct {
+    const char* word;
+    bool show;
+} kActions[] = {{"show", true}, {"set", false}};
+
+}  // namespace
+
+std::vector<std::string> EnclosureElement::actionWords() {
+    std::vector<std::string> words;
+    for (const auto& action : kActions) words.push_back(action.word);
+    return words;
+}
+
 int EnclosureElement::runCommand(std::istringstream& words, const Refusals& refuse) {
     std::string word;
     if (!next(words, word)) throwCode(refuse.syntax);
@@ -20,11 +36,6 @@ int EnclosureElement::runCommand(std::istringstream& words, const Refusals& refu
         help("all");
         return 0;
     }
-    // The element's actions; with no further word, show prints the row.
-    static const struct {
-        const char* word;
-        bool show;
-    } kActions[] = {{"show", true}, {"set", false}};
     const auto* action = std::find_if(std::begin(kActions), std::end(kActions),
                                       [&](const auto& a) { return word == a.word; });
     if (action == std::end(kActions) || !takesActions()) throwCode(refuse.badAction);

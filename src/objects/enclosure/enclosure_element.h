@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/object.h"
 #include "errors/cli_error.h"
@@ -16,6 +17,10 @@ class Enclosure;
 class EnclosureElement : public Object {
 public:
     EnclosureElement(Enclosure* enclosure, std::string name, int number, uint64_t id);
+
+    // The action words every element's command takes, from its table: the
+    // words the completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
 
     // The element's row; `header` puts its table's header before it.
     virtual void printRow(bool header) = 0;

@@ -23,7 +23,14 @@ bool nextWord(std::istringstream& words, std::string& word) {
     return static_cast<bool>(words >> word);
 }
 
+// An enclosure's one action; its elements have actions of their own.
+constexpr const char* kShowAction = "show";
+
 }  // namespace
+
+std::vector<std::string> Enclosure::actionWords() {
+    return {kShowAction};
+}
 
 int Enclosure::command(std::istringstream& words) {
     std::string word;
@@ -32,7 +39,7 @@ int Enclosure::command(std::istringstream& words) {
         printHelp("all");
         return 0;
     }
-    if (word != "show") throwCode(CliError::BadEnclosureCommand);
+    if (word != kShowAction) throwCode(CliError::BadEnclosureCommand);
     show(words);
     return 0;
 }

@@ -57,14 +57,19 @@ Phy::Phy(Controller* controller, std::string name, int number, uint64_t id)
     : controller_(controller), name_(std::move(name)), number_(number), id_(id),
       path_("/" + controller->name() + "/" + name_) {}
 
+// The actions `command` dispatches on, by their word.
+const std::pair<const char*, Phy::ActionHandler> Phy::kActions[] = {
+    {"show", &Phy::showCommand},
+    {"set", &Phy::setCommand},
+};
+
+std::vector<std::string> Phy::actionWords() {
+    return wordsOf(kActions);
+}
+
 int Phy::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BadPhyCommand);
-    using Handler = void (Phy::*)(std::istringstream&);
-    static const std::pair<const char*, Handler> kActions[] = {
-        {"show", &Phy::showCommand},
-        {"set", &Phy::setCommand},
-    };
     if (Console::isHelpWord(action)) {
         console().help().helpPhy("all");
         return 0;

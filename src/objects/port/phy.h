@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/object.h"
 
@@ -15,6 +17,9 @@ public:
     Phy(Controller* controller, std::string name, int number, uint64_t id);
 
     int command(std::istringstream& words) override;
+    // The action words `command` takes, in its table's order: the words the
+    // completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
 
     const std::string& name() const { return name_; }
     int number() const { return number_; }
@@ -37,6 +42,10 @@ protected:
     int number_;
     uint64_t id_;
     std::string path_;
+
+private:
+    using ActionHandler = void (Phy::*)(std::istringstream&);
+    static const std::pair<const char*, ActionHandler> kActions[];
 };
 
 // Names of a phy's attached device type ("SATA", "SAS", "ENCL", "ENCL-ERR",

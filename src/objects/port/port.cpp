@@ -16,16 +16,21 @@ Port::Port(Controller* controller, std::string name, int number, uint64_t id)
     : controller_(controller), name_(std::move(name)), number_(number), id_(id),
       path_("/" + controller->name() + "/" + name_) {}
 
+// The actions `command` dispatches on, by their word.
+const std::pair<const char*, Port::ActionHandler> Port::kActions[] = {
+    {"show", &Port::showCommand},
+    {"export", &Port::removeCommand},
+    {"remove", &Port::removeCommand},
+    {"set", &Port::setCommand},
+};
+
+std::vector<std::string> Port::actionWords() {
+    return wordsOf(kActions);
+}
+
 int Port::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::PortCommandSyntax);
-    using Handler = void (Port::*)(std::istringstream&);
-    static const std::pair<const char*, Handler> kActions[] = {
-        {"show", &Port::showCommand},
-        {"export", &Port::removeCommand},
-        {"remove", &Port::removeCommand},
-        {"set", &Port::setCommand},
-    };
     if (Console::isHelpWord(action)) {
         console().help().helpPort("all");
         return 0;

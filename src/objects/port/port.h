@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "objects/controller/family.h"
 #include "console/object.h"
@@ -18,6 +20,9 @@ public:
     Port(Controller* controller, std::string name, int number, uint64_t id);
 
     int command(std::istringstream& words) override;
+    // The action words `command` takes, in its table's order: the words the
+    // completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
 
     const std::string& name() const { return name_; }
     int number() const { return number_; }
@@ -108,4 +113,8 @@ protected:
     int number_;
     uint64_t id_;
     std::string path_;
+
+private:
+    using ActionHandler = void (Port::*)(std::istringstream&);
+    static const std::pair<const char*, ActionHandler> kActions[];
 };

@@ -1,6 +1,8 @@
 // The words of "add": one table of keywords, what each sets and which unit
 // types take it. A word is matched against the keywords in table order; the
 // first keyword the type takes decides.
+#include <algorithm>
+
 #include "errors/vx_exception.h"
 #include "objects/controller/controller.h"
 #include "objects/unit/disk_list.h"
@@ -81,6 +83,13 @@ const AddKeyword kAddKeywords[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> LogicalDisk::addWords() {
+    std::vector<std::string> words;
+    for (const AddKeyword& k : kAddKeywords)
+        if (std::find(words.begin(), words.end(), k.keyword) == words.end()) words.push_back(k.keyword);
+    return words;
+}
 
 bool LogicalDisk::parseAddWords(std::istringstream& words) {
     if (typeCode_ == 64) throwCode(CliError::BadUnitOperation);

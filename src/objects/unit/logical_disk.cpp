@@ -15,18 +15,23 @@ LogicalDisk::LogicalDisk(Controller* controller, std::string name, unsigned numb
     : controller_(controller), name_(std::move(name)), number_(number), id_(id), typeCode_(typeCode),
       typeName_(std::move(typeName)), redundant_(redundant) {}
 
+// The actions `command` dispatches on, by their word.
+const std::pair<const char*, LogicalDisk::ActionHandler> LogicalDisk::kActions[] = {
+    {"migrate", &LogicalDisk::migrateCommand}, {"show", &LogicalDisk::showCommand},
+    {"flush", &LogicalDisk::flushCommand},     {"export", &LogicalDisk::removeCommand},
+    {"remove", &LogicalDisk::removeCommand},   {"del", &LogicalDisk::deleteCommand},
+    {"resume", &LogicalDisk::resumeCommand},   {"pause", &LogicalDisk::pauseCommand},
+    {"set", &LogicalDisk::setCommand},         {"start", &LogicalDisk::startCommand},
+    {"stop", &LogicalDisk::stopCommand},
+};
+
+std::vector<std::string> LogicalDisk::actionWords() {
+    return wordsOf(kActions);
+}
+
 int LogicalDisk::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::UnitCommandSyntax);
-    using Handler = void (LogicalDisk::*)(std::istringstream&);
-    static const std::pair<const char*, Handler> kActions[] = {
-        {"migrate", &LogicalDisk::migrateCommand}, {"show", &LogicalDisk::showCommand},
-        {"flush", &LogicalDisk::flushCommand},     {"export", &LogicalDisk::removeCommand},
-        {"remove", &LogicalDisk::removeCommand},   {"del", &LogicalDisk::deleteCommand},
-        {"resume", &LogicalDisk::resumeCommand},   {"pause", &LogicalDisk::pauseCommand},
-        {"set", &LogicalDisk::setCommand},         {"start", &LogicalDisk::startCommand},
-        {"stop", &LogicalDisk::stopCommand},
-    };
     if (Console::isHelpWord(action)) {
         console().help().helpUnit("all");
         return 0;

@@ -27,6 +27,14 @@ public:
 
     // The command entry: the action word and its arguments.
     int command(std::istringstream& words) override;
+    // The action words `command` takes, in its table's order: the words the
+    // completion offers and the manual must name.
+    static std::vector<std::string> actionWords();
+    // The setting keywords of `set` (without their "="), and the words that
+    // `add` on a controller takes for a new unit ("stripe=", "noscan", ...),
+    // each once, in their tables' order.
+    static std::vector<std::string> setWords();
+    static std::vector<std::string> addWords();
 
     const std::string& name() const { return name_; }
     unsigned number() const { return number_; }
@@ -219,6 +227,10 @@ protected:
     int typeCode_;
     std::string typeName_;
     bool redundant_;
+
+private:
+    using ActionHandler = void (LogicalDisk::*)(std::istringstream&);
+    static const std::pair<const char*, ActionHandler> kActions[];
 };
 
 // A prototype of the class that the type word of add, createunit or migrate

@@ -85,6 +85,16 @@ const SetKeyword kSetKeywords[] = {
 
 }  // namespace
 
+std::vector<std::string> LogicalDisk::setWords() {
+    std::vector<std::string> words;
+    for (const SetKeyword& k : kSetKeywords) {
+        std::string word = k.keyword;
+        if (word.back() == '=') word.pop_back();
+        words.push_back(word);
+    }
+    return words;
+}
+
 void LogicalDisk::setCommand(std::istringstream& words) {
     SetWords set;
     for (std::string word; words >> word;) set.words.push_back(word);
