@@ -6,6 +6,7 @@
 # make bench   run the benchmarks
 # make install install the two tools, their manual pages, the bash completion
 #              and the documents under PREFIX (/usr/local), below DESTDIR
+# make deb     build the Debian package into build/package/
 BUILD := build
 ASAN := build-asan
 WINDOWS := build-windows
@@ -20,7 +21,7 @@ define compile
 	echo "$$out" | grep -v '^ninja: no work to do' || true
 endef
 
-.PHONY: all deps deps-demo configure configure-tools build demo install check test asan-test windows windows-test bench clean
+.PHONY: all deps deps-demo deps-deb deb configure configure-tools build demo install check test asan-test windows windows-test bench clean
 
 all: build
 
@@ -30,6 +31,9 @@ deps:
 
 deps-demo:
 	@sh scripts/install-deps.sh demo
+
+deps-deb:
+	@sh scripts/install-deps.sh deb
 
 # Configures a build folder once; the log is shown only when it fails.
 define configure
@@ -62,8 +66,15 @@ demo: configure-tools
 
 # DESTDIR (a staging root) and PREFIX as every Makefile takes them.
 install: configure-tools
-	$(call compile,$(BUILD),vx_cli vx_sim vx_manual)
+	$(call compile,$(BUILD),vx_cli vx_sim vx_manual vx_changelog)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The package of the install rules under /usr, made by CPack.
+deb: configure-tools deps-deb
+	$(call compile,$(BUILD),vx_cli vx_sim vx_manual vx_changelog)
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package > $(BUILD)/package.log 2>&1 || \
+		{ cat $(BUILD)/package.log; exit 1; }
+	@ls $(BUILD)/package/*.deb
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure

@@ -5,6 +5,8 @@
 #   install-deps.sh demo    the compiler, the build tools and what the tools
 #                           link: enough to build vx_cli and vx_sim, run the
 #                           demo and `make install`
+#   install-deps.sh deb     the same, and what makes the Debian package
+#                           (dpkg-dev's dpkg-shlibdeps, file)
 #   install-deps.sh check   (the default) also everything the tests, the
 #                           sanitizer run, the Windows build under Wine, the
 #                           benchmarks and the package need
@@ -22,9 +24,10 @@ g++-mingw-w64-x86-64-posix wine64 wine
 mandoc man-db bash-completion pkgconf dpkg-dev file lintian python3-jsonschema"
 case $target in
 demo) packages=$tools ;;
+deb) packages="$tools dpkg-dev file" ;;
 check) packages="$tools $tests" ;;
 *)
-    echo "install-deps: unknown target \"$target\" (demo or check)" >&2
+    echo "install-deps: unknown target \"$target\" (demo, deb or check)" >&2
     exit 2
     ;;
 esac
