@@ -54,8 +54,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::vector
         inFd = -1;
     }
     int outFd = outPipe[0], errFd = errPipe[0];
-    // A safety net against a hanging program, not a measure of speed.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // A safety net against a hanging program, not a measure of speed: wide
+    // enough for the longest case under the sanitizers on a busy machine.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (outFd >= 0 || errFd >= 0) {
         pollfd fds[3];
         int n = 0;
