@@ -35,6 +35,8 @@ if(VX_PKG_CONFIG)
   endif()
 endif()
 
+install(FILES completion/vx_cli DESTINATION ${VX_COMPLETIONSDIR})
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/schema)
   install(DIRECTORY schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vx_cli FILES_MATCHING PATTERN "*.json")
 endif()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/version.h"
+#include "shell/completion.h"
 
 void printUsage(std::ostream& out) {
     out << "Usage: vx_cli                an interactive prompt\n"
@@ -22,6 +23,11 @@ void printUsage(std::ostream& out) {
 }
 
 bool runStartOption(int argc, const char* const argv[], std::ostream& out, int& status) {
+    // Hidden: the bash completion's question, never a user's.
+    if (argc == 3 && std::string(argv[1]) == "--complete") {
+        status = runComplete(argv[2], out);
+        return true;
+    }
     if (argc != 2) return false;
     std::string option = argv[1];
     if (option == "--help") {

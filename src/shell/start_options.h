@@ -1,6 +1,7 @@
 // The options that stand for the whole argument line instead of a command:
-// --help and --version. They are answered before the Shell exists, so they
-// need no rights, touch no controller and write nothing.
+// --help, --version and the completion's hidden --complete LINE. They are
+// answered before the Shell exists, so they touch no controller and write
+// nothing.
 #pragma once
 
 #include <ostream>

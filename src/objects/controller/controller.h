@@ -32,6 +32,8 @@ public:
     static std::vector<std::string> actionWords();
     // The setting keywords of `set` (without their "="), in its table's order.
     static std::vector<std::string> setWords();
+    // The unit type words of `add type=`, in its table's order.
+    static std::vector<std::string> unitTypeWords();
 
     const std::string& name() const { return name_; }
     int number() const { return number_; }

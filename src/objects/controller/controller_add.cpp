@@ -124,3 +124,9 @@ void ControllerAlto::addUnit(std::istringstream& words, const std::string& type,
 void ControllerOsprey::addUnit(std::istringstream& words, const std::string& type, CreateSyntax syntax) {
     createUnit(*this, words, type, syntax, false);
 }
+
+std::vector<std::string> Controller::unitTypeWords() {
+    std::vector<std::string> words;
+    for (const TypeWord& type : kTypeWords) words.push_back(type.word);
+    return words;
+}

@@ -1,0 +1,154 @@
+// Completion words: what the line has reached (the first word, an object's
+// action, a setting or creation keyword, a fixed value) and the table that
+// holds the words there.
+#include "shell/completion.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "library/host.h"
+#include "objects/bbu/bbu.h"
+#include "objects/controller/controller.h"
+#include "objects/enclosure/enclosure.h"
+#include "objects/enclosure/enclosure_element.h"
+#include "objects/port/phy.h"
+#include "objects/port/port.h"
+#include "objects/unit/logical_disk.h"
+#include "shell/legacy.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The kinds of object a path names, read from its text alone.
+enum class Kind { None, Host, Controller, Unit, Port, Phy, Bbu, Enclosure, Element };
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The path's components after the host prefix: "//h/c0/u1" and "/c0/u1"
+// both give {c0, u1}; `host` tells whether the prefix was there.
+std::vector<std::string> components(const std::string& path, bool& host) {
+    std::string rest = path;
+    host = startsWith(rest, "//");
+    std::vector<std::string> parts;
+    std::istringstream words(rest);
+    for (std::string part; std::getline(words, part, '/');)
+        if (!part.empty()) parts.push_back(part);
+    if (host && !parts.empty()) parts.erase(parts.begin());
+    return parts;
+}
+
+Kind kindOf(const std::string& path) {
+    bool host = false;
+    std::vector<std::string> parts = components(path, host);
+    if (parts.empty()) return host ? Kind::Host : Kind::None;
+    const std::string& first = parts[0];
+    if (startsWith(first, "e")) return parts.size() == 1 ? Kind::Enclosure : Kind::Element;
+    if (!startsWith(first, "c")) return Kind::None;
+    if (parts.size() == 1) return Kind::Controller;
+    const std::string& second = parts[1];
+    if (startsWith(second, "u")) return Kind::Unit;
+    if (startsWith(second, "phy")) return Kind::Phy;
+    if (second == "bbu") return Kind::Bbu;
+    if (startsWith(second, "e")) return parts.size() == 2 ? Kind::Enclosure : Kind::Element;
+    if (startsWith(second, "p")) return Kind::Port;
+    return Kind::None;
+}
+
+std::vector<std::string> actionWordsOf(Kind kind) {
+    switch (kind) {
+    case Kind::Host: return Shell::actionWords();
+    case Kind::Controller: return Controller::actionWords();
+    case Kind::Unit: return LogicalDisk::actionWords();
+    case Kind::Port: return Port::actionWords();
+    case Kind::Phy: return Phy::actionWords();
+    case Kind::Bbu: return BBU::actionWords();
+    case Kind::Enclosure: return Enclosure::actionWords();
+    case Kind::Element: return EnclosureElement::actionWords();
+    case Kind::None: break;
+    }
+    return {};
+}
+
+std::vector<std::string> withEquals(std::vector<std::string> words) {
+    for (std::string& word : words) word += "=";
+    return words;
+}
+
+// The words after `action` on an object of `kind`, when a table holds them.
+std::vector<std::string> wordsAfterAction(Kind kind, const std::string& action, const std::string& current) {
+    if (kind == Kind::Controller && action == "add") {
+        // The fixed values of type=, written whole, as the word is one.
+        if (startsWith(current, "type=")) {
+            std::vector<std::string> types;
+            for (const std::string& type : Controller::unitTypeWords()) types.push_back("type=" + type);
+            return types;
+        }
+        std::vector<std::string> words = LogicalDisk::addWords();
+        words.insert(words.begin(), "type=");
+        return words;
+    }
+    if (action != "set") return {};
+    if (kind == Kind::Controller) return withEquals(Controller::setWords());
+    if (kind == Kind::Unit) return withEquals(LogicalDisk::setWords());
+    return {};
+}
+
+// The words that may begin a command: the host's actions (at the top focus
+// every such line goes to the host), the older commands, the focus command
+// and help.
+std::vector<std::string> firstWords() {
+    std::vector<std::string> words = Shell::actionWords();
+    for (const std::string& word : legacyCommandWords()) words.push_back(word);
+    for (const char* word : {"focus", "cf", "help"}) words.push_back(word);
+    return words;
+}
+
+bool isJsonOption(const std::string& word) {
+    return word == "--json" || word == "-j" || word == "--json=pretty";
+}
+
+}  // namespace
+
+std::vector<std::string> completionWords(const std::string& line) {
+    std::vector<std::string> before;
+    std::istringstream split(line);
+    for (std::string word; split >> word;) before.push_back(word);
+    std::string current;
+    if (!line.empty() && line.back() != ' ' && line.back() != '\t' && !before.empty()) {
+        current = before.back();
+        before.pop_back();
+    }
+    // The JSON option stands before the command and changes no word of it.
+    while (!before.empty() && isJsonOption(before.front())) before.erase(before.begin());
+
+    std::vector<std::string> words;
+    if (before.empty()) {
+        words = firstWords();
+    } else if (before[0] == "maint" && before.size() == 1) {
+        words = maintWords();
+    } else if (before[0] == "sched" && before.size() == 1) {
+        words = scheduleKindWords();
+    } else if (startsWith(before[0], "/")) {
+        Kind kind = kindOf(before[0]);
+        if (before.size() == 1) {
+            words = actionWordsOf(kind);
+            if (kind != Kind::None) words.push_back("help");
+        } else {
+            words = wordsAfterAction(kind, before[1], current);
+        }
+    }
+    std::vector<std::string> matching;
+    for (const std::string& word : words)
+        if (startsWith(word, current)) matching.push_back(word);
+    std::sort(matching.begin(), matching.end());
+    matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
+    return matching;
+}
+
+int runComplete(const std::string& line, std::ostream& out) {
+    if (!api_is_administrator()) return 1;
+    for (const std::string& word : completionWords(line)) out << word << "\n";
+    return 0;
+}

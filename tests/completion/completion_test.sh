@@ -1,0 +1,59 @@
+#!/bin/bash
+# Drives the completion function the way bash does (COMP_WORDS, COMP_CWORD,
+# COMP_LINE, COMP_POINT) with Debian's bash-completion loaded, for each line
+# of cases.txt, against the built vx_cli, in a scratch folder that holds the
+# files the file name cases complete. What a line offers is compared with
+# the table; and the folder must hold nothing new afterwards: asking writes
+# nothing.
+#
+# usage: completion_test.sh VX_CLI COMPLETION_FILE CASES
+set -u
+cli=$1
+script=$2
+cases=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
+touch cmds.txt firmware.img
+export VX_SIM_STATE=$scratch/lab.json VX_DATA_DIR=$scratch/data
+source /usr/share/bash-completion/bash_completion
+source "$script"
+before=$(find . | sort)
+
+status=0
+while IFS='|' read -r typed want; do
+    [[ -z $typed || $typed == \#* ]] && continue
+    # The program as the path to the built one, as if typed so.
+    typed=$cli${typed#vx_cli}
+    COMP_LINE=$typed
+    COMP_POINT=${#typed}
+    # bash splits at blanks (and at = and :, which _init_completion -n =:
+    # joins again); a line ending in a blank has an empty word to complete.
+    read -r -a blank_words <<< "$typed"
+    COMP_WORDS=()
+    for word in "${blank_words[@]}"; do
+        while IFS= read -r part; do COMP_WORDS+=("$part"); done < <(grep -oE '[^=:]+|[=:]' <<< "$word")
+    done
+    [[ $typed == *' ' ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    nospace=
+    compopt() { [[ $1 == -o && $2 == nospace ]] && nospace=" nospace"; }
+    _vx_cli "$cli" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+    unset -f compopt
+    got="$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' ' ')"
+    got="${got% }"
+    got="${got# }$nospace"
+    if [[ $got != "$want" ]]; then
+        echo "\"${typed#$cli}\": offered \"$got\", expected \"$want\""
+        status=1
+    fi
+done < "$cases"
+
+after=$(find . | sort)
+if [[ $before != "$after" ]]; then
+    echo "the completion left files behind:"
+    diff <(echo "$before") <(echo "$after")
+    status=1
+fi
+exit $status
