@@ -66,6 +66,9 @@ public:
     // Replaces the whole state (after validating it), under the lock.
     void replace(const LabJson& state);
 
+    // What a file above kMaxLabFileBytes is called: "larger than 16 MiB".
+    static std::string tooLarge();
+
 private:
     // Brings the cache up to date with the file, creating a missing file
     // from the "default" scenario; `locked` tells whether the caller holds
@@ -77,7 +80,6 @@ private:
     // Writes `state` atomically and records its stamp; the caller holds the lock.
     void write(const LabJson& state);
     LabError fileError(const std::string& problem) const;
-    static std::string tooLarge();
     labfile::Lock takeLock() const;
     // Runs a file operation, turning its failure into a LabError naming the file.
     template <typename Operation>

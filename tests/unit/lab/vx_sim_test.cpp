@@ -1,6 +1,7 @@
 // vx_sim as its users run it: exact output, errors and exit status.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -151,6 +152,39 @@ TEST(VxSim, OutputThatCannotBeWrittenFails) {
         std::ifstream in(err);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(std::string::npos, text.find(": cannot write the output: ")) << run << text;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// The files vx_sim reads and writes at a user's word are regular files, as
+// the lab file is: a FIFO would block it until another program came, a
+// device would swallow an image or never end.
+TEST(VxSim, FilesGivenAreRegularFiles) {
+    char pattern[] = "/tmp/vx_sim_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    ASSERT_EQ(0, mkfifo((folder + "/fifo").c_str(), 0600));
+    std::ofstream(folder + "/lab.json") << R"({"controllers": [{"family": 8}]})";
+    std::vector<std::string> env{"VX_SIM_STATE=" + folder + "/lab.json"};
+    const Invocation runs[] = {
+        {{"image", "/c0", "fifo"}, "", "vx_sim: fifo: cannot write: not a regular file\n", 1},
+        {{"image", "/c0", "/dev/null"}, "", "vx_sim: /dev/null: cannot write: not a regular file\n", 1},
+        {{"init", "fifo"}, "", "vx_sim: fifo: not a regular file\n", 1},
+        {{"init", "/dev/zero"}, "", "vx_sim: /dev/zero: not a regular file\n", 1},
+        {{"init", "."}, "", "vx_sim: .: not a regular file\n", 1},
+    };
+    for (const Invocation& run : runs) {
+        std::vector<std::string> argv{VX_SIM_BINARY};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        ProcessResult result = runProcess(argv, env, folder, "", false);
+        std::string line = run.args[0] + " " + run.args.back();
+        EXPECT_EQ(run.out, result.out) << line;
+        EXPECT_EQ(run.err, result.err) << line;
+        EXPECT_EQ(run.status, result.status) << line;
     }
     std::filesystem::remove_all(folder);
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -89,6 +90,12 @@ int runImage(const VerbArgs& args) {
     LabStore store(labStatePath());
     std::vector<uint8_t> image = lab::syntheticImage(controllerOf(store.state(), args[0]), order);
     const std::string& file = args[1];
+    // A FIFO would block until a reader came, a device would swallow the
+    // image: like the lab file, an image is only a regular file.
+    std::error_code code;
+    std::filesystem::file_status status = std::filesystem::status(file, code);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw std::runtime_error(file + ": cannot write: not a regular file");
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out || !out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size())) ||
         !out.flush())

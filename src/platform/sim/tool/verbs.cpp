@@ -1,10 +1,8 @@
 // init, show and export: writing a lab and looking at it.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/sim/lab_file.h"
 #include "platform/sim/lab_store.h"
 #include "platform/sim/lab_text.h"
 #include "platform/sim/tool/lab_summary.h"
@@ -25,22 +23,20 @@ std::string scenarioList() {
 }
 
 // A lab document from a user's file, parsed and checked before anything
-// is written, so that a bad file leaves the current lab as it was.
+// is written, so that a bad file leaves the current lab as it was. It is
+// read as the lab file itself is: a regular file (a FIFO would block, a
+// device might never end) of at most the lab file's size.
 LabJson readLabFile(const std::string& file) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) {
-        if (errno == ENOENT)
-            throw std::runtime_error("\"" + file + "\" is neither a scenario (" + scenarioList() + ") nor a file");
-        throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-    }
     std::string text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
-    bool failed = std::ferror(in);
-    int code = errno;
-    std::fclose(in);
-    if (failed) throw std::runtime_error("cannot read " + file + ": " + std::strerror(code));
+    labfile::Stamp stamp;
+    bool found = false;
+    try {
+        found = labfile::read(file, kMaxLabFileBytes, LabStore::tooLarge(), text, stamp);
+    } catch (const labfile::Failure& f) {
+        throw std::runtime_error(file + ": " + f.what);
+    }
+    if (!found)
+        throw std::runtime_error("\"" + file + "\" is neither a scenario (" + scenarioList() + ") nor a file");
 
     LabJson lab;
     std::string problem = parseLabText(text, lab);
