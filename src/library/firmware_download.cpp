@@ -141,7 +141,7 @@ int api_check_firmware_compatibility(uint64_t controller, const char* image_file
         std::vector<uint8_t> bytes;
         uint64_t size = 0;
         uint32_t error = platform().readFile(image_file ? image_file : "", sizeof(FirmwareImageHeader), bytes, size);
-        if (error != 0) return last_error::os(error);
+        if (error != 0) return last_error::osFile(error, image_file ? image_file : "");
         // A file shorter than a header cannot hold the length it must name.
         if (bytes.size() < sizeof(FirmwareImageHeader)) return last_error::api(ApiError::BadImageSize);
         FirmwareImageHeader header{};
@@ -163,7 +163,7 @@ int api_download_firmware(uint64_t controller, const char* image_file) {
         uint64_t size = 0;
         uint32_t error = platform().readFile(image_file ? image_file : "", std::numeric_limits<uint32_t>::max(),
                                              image, size);
-        if (error != 0) return last_error::os(error);
+        if (error != 0) return last_error::osFile(error, image_file ? image_file : "");
         // An image names its length in 32 bits; nothing else can be one.
         if (size == 0 || size > std::numeric_limits<uint32_t>::max() || image.size() != size)
             return last_error::api(ApiError::BadImageSize);

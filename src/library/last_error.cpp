@@ -24,6 +24,11 @@ std::string catalogText(int type, uint32_t code) {
     return ApiMessageCatalog::instance().lookup(type, code);
 }
 
+std::string osText(uint32_t code) {
+    std::string text = catalogText(kOsType, code);
+    return text.empty() ? notFound(kOsType, code, "OS message not found") : text;
+}
+
 // Starts a fresh record on the first failure of a request, then sets the
 // layer's flag and appends its line. The length field keeps the full
 // length; the text stops at 1023 characters.
@@ -78,9 +83,16 @@ int refuse(ApiError code) {
 }
 
 int os(uint32_t code, Series series) {
-    std::string text = catalogText(kOsType, code);
-    int result = add(API_ERROR_LAYER_OS | seriesFlag(series),
-                     text.empty() ? notFound(kOsType, code, "OS message not found") : text);
+    int result = add(API_ERROR_LAYER_OS | seriesFlag(series), osText(code));
+    record().os_code = code;
+    return result;
+}
+
+int osFile(uint32_t code, const std::string& path) {
+    std::string text = osText(code);
+    size_t codes = text.find("): ");
+    if (codes != std::string::npos) text.insert(codes + 3, path + ": ");
+    int result = add(API_ERROR_LAYER_OS, text);
     record().os_code = code;
     return result;
 }

@@ -24,6 +24,9 @@ enum class Series { None, Oldest, Newer };
 // One layer's failure: sets its flag and code and appends its message line.
 int api(ApiError code);
 int os(uint32_t code, Series series = Series::None);
+// An operating-system failure on the file `path`, which the line names
+// after its codes: "(0x0A:0x000D): fw.img: Permission denied".
+int osFile(uint32_t code, const std::string& path);
 int driver(uint32_t code, Series series);
 // A failure found before any request (a bad argument or id): a fresh
 // record holding the API error `code`.

@@ -16,6 +16,7 @@
 //                             arguments); it must succeed, its output is not
 //                             compared (repeatable, in order)
 //   --- file cmds.txt         a file created in the case's folder first
+//                             (sub/x.txt: the folder sub too)
 //   --- made out.dat          a file the run must leave in the case's folder,
 //                             with this content
 //   --- stdin                 what standard input holds (else empty)

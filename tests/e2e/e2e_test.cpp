@@ -158,6 +158,7 @@ TEST_P(EndToEnd, Matches) {
     if (wine && !c.notOnWindows.empty()) GTEST_SKIP() << "not on Windows: " << c.notOnWindows;
     if (wine && !c.user.empty()) GTEST_SKIP() << "not on Windows: Wine runs every program as one user";
     for (const auto& [name, content] : c.files) {
+        fs::create_directories(fs::path(folder_ + "/" + name).parent_path());
         std::ofstream out(folder_ + "/" + name, std::ios::binary);
         out << expand(content);
     }

@@ -191,14 +191,17 @@ void Controller::saveCapture() {
     if (!buffer) throw VX_Exception("Could not allocate the segment buffer");
     std::string fileName = "evtcapture_" + name_ + ".dat";
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), std::fclose);
-    if (!file) throw VX_Exception(std::strerror(errno));
+    // Failures name the file: the system's text alone ("Permission denied")
+    // leaves the user guessing what was refused.
+    auto fileError = [&] { return VX_Exception(fileName + ": " + std::strerror(errno)); };
+    if (!file) throw fileError();
     std::ostream& out = console().out();
     out << "Saving event capture data to " << fileName << " ..." << std::flush;
     for (uint32_t index = 0; index < segments; ++index) {
         std::memset(buffer.get(), 0, room);
         call(api_read_event_capture_segment(handle_, index, buffer.get(), room));
-        if (std::fwrite(buffer.get(), 1, segmentSize, file.get()) != segmentSize) throw VX_Exception(std::strerror(errno));
+        if (std::fwrite(buffer.get(), 1, segmentSize, file.get()) != segmentSize) throw fileError();
     }
     out << " Done (" << segments << " segment(s)).\n" << "\n" << std::flush;
-    if (std::fclose(file.release()) != 0) throw VX_Exception(std::strerror(errno));
+    if (std::fclose(file.release()) != 0) throw fileError();
 }

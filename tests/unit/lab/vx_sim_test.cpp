@@ -190,3 +190,40 @@ TEST(VxSim, FilesGivenAreRegularFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number refused names the range that is taken, and every number in that
+// range is taken: the edges of each.
+TEST(VxSim, RefusedNumbersNameTheRangeTaken) {
+    char pattern[] = "/tmp/vx_sim_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    std::ofstream(folder + "/lab.json") << R"({"controllers": [{"family": 8, "drives": [{"port": 0}]}]})";
+    std::vector<std::string> env{"VX_SIM_STATE=" + folder + "/lab.json"};
+    const std::string size = "vx_sim: size must be a number from 64 to 8388608\n";
+    const std::string kb = "vx_sim: \"0\" is not a size in KB (1..65536)\n";
+    const Invocation runs[] = {
+        {{"image", "/c0", "fw.img", "size=0"}, "", size, 1},
+        {{"image", "/c0", "fw.img", "size=63"}, "", size, 1},
+        {{"image", "/c0", "fw.img", "size=8388609"}, "", size, 1},
+        {{"image", "/c0", "fw.img", "size=64", "version=V"},
+         "Image fw.img written for /c0: 64 bytes, level 28, lowest level 5, version V.\n", "", 0},
+        {{"workload", "/c0/p0", "1", "0", "0", "5"}, "", kb, 1},
+        {{"workload", "/c0/p0", "1", "0", "1", "5"}, "Workload of /c0/p0 set.\n", "", 0},
+        {{"workload", "/c0/p0", "0", "0", "0", "0"}, "Workload of /c0/p0 removed.\n", "", 0},
+    };
+    for (const Invocation& run : runs) {
+        std::vector<std::string> argv{VX_SIM_BINARY};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        ProcessResult result = runProcess(argv, env, folder, "", false);
+        std::string line;
+        for (const std::string& a : run.args) line += a + " ";
+        EXPECT_EQ(run.out, result.out) << line;
+        EXPECT_EQ(run.err, result.err) << line;
+        EXPECT_EQ(run.status, result.status) << line;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

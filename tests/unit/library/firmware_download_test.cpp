@@ -217,12 +217,12 @@ TEST_F(FirmwareDownload, ReportAsBytes) {
 TEST_F(FirmwareDownload, FilesThatAreNoImage) {
     api_fw_compatibility report{};
     EXPECT_EQ(-1, api_check_firmware_compatibility(controller(0), (folder + "/none.bin").c_str(), 0, &report));
-    EXPECT_EQ("(0x0A:0x0002): No such file or directory", message());
+    EXPECT_EQ("(0x0A:0x0002): " + folder + "/none.bin: No such file or directory", message());
     EXPECT_EQ(-1, api_check_firmware_compatibility(controller(0), folder.c_str(), 0, &report));
-    EXPECT_EQ("(0x0A:0x0015): Is a directory", message());
+    EXPECT_EQ("(0x0A:0x0015): " + folder + ": Is a directory", message());
     fake.calls.clear();
     EXPECT_EQ(-1, api_download_firmware(controller(0), folder.c_str()));
-    EXPECT_EQ("(0x0A:0x0015): Is a directory", message());
+    EXPECT_EQ("(0x0A:0x0015): " + folder + ": Is a directory", message());
     std::string empty = writeImage({});
     EXPECT_EQ(-1, api_download_firmware(controller(0), empty.c_str()));
     EXPECT_EQ("(0x0B:0x0066): Invalid firmware image size.", message());

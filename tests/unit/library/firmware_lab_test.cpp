@@ -119,15 +119,15 @@ public:
     }
 };
 
-TEST_F(FirmwareLab, AnUnreadableImageGivesTheSystemsText) {
+TEST_F(FirmwareLab, AnUnreadableImageGivesItsNameAndTheSystemsText) {
     useController({{"family", 8}});
     UnreadableFiles unreadable;
     setPlatform(&unreadable);
     api_fw_compatibility report{};
     EXPECT_EQ(-1, api_check_firmware_compatibility(controller(0), "image.bin", 0, &report));
-    EXPECT_EQ("(0x0A:0x000D): Permission denied", message());
+    EXPECT_EQ("(0x0A:0x000D): image.bin: Permission denied", message());
     EXPECT_EQ(-1, api_download_firmware(controller(0), "image.bin"));
-    EXPECT_EQ("(0x0A:0x000D): Permission denied", message());
+    EXPECT_EQ("(0x0A:0x000D): image.bin: Permission denied", message());
     setPlatform(nullptr);
 }
 

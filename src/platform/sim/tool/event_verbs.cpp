@@ -67,7 +67,9 @@ int runWorkload(const VerbArgs& args) {
         throw std::runtime_error("\"" + args[0] + "\" is not a unit or drive port path such as /c0/u1 or /c0/p2");
     uint64_t reads = numberArg(args[1], "a number of reads per second", 1000000);
     uint64_t writes = numberArg(args[2], "a number of writes per second", 1000000);
-    uint64_t kb = numberArg(args[3], "a size in KB", 65536);
+    // A command moves at least a kilobyte; the size only matters to a
+    // workload, so "0 0 0 0" still removes one.
+    uint64_t kb = numberArg(args[3], "a size in KB", 65536, reads + writes == 0 ? 0 : 1);
     uint64_t ms = numberArg(args[4], "a response time in ms", 1000000);
     uint64_t depth = args.size() > 5 ? numberArg(args[5], "a queue depth", 65535) : 1;
     LabStore store(labStatePath());

@@ -38,12 +38,15 @@ const LabJson& controllerOf(const LabJson& state, const std::string& path) {
     return controllers[index];
 }
 
-uint64_t numberWord(const std::string& word, const std::string& value, uint64_t most) {
+// A word's decimal value from `least` to `most`; the message names the
+// whole range, so that every refusal of the word says the same.
+uint64_t numberWord(const std::string& word, const std::string& value, uint64_t most, uint64_t least = 0) {
     char* end = nullptr;
     errno = 0;
     unsigned long long n = std::strtoull(value.c_str(), &end, 10);
-    if (value.empty() || *end || errno || n > most || value[0] == '-')
-        throw std::runtime_error(word + " must be a number from 0 to " + std::to_string(most));
+    if (value.empty() || *end || errno || n > most || n < least || value[0] == '-')
+        throw std::runtime_error(word + " must be a number from " + std::to_string(least) + " to " +
+                                 std::to_string(most));
     return n;
 }
 
@@ -57,9 +60,8 @@ lab::ImageOrder imageOrder(const VerbArgs& args) {
         if (eq == std::string::npos) {
             throw std::runtime_error("\"" + word + "\" is not one of size=, level=, lowest=, version=, damage=");
         } else if (key == "size") {
-            order.length = static_cast<uint32_t>(numberWord(key, value, lab::kFlashSize));
-            if (order.length < sizeof(FirmwareImageHeader))
-                throw std::runtime_error("size must be at least the header's 64 bytes");
+            // An image holds at least its header.
+            order.length = static_cast<uint32_t>(numberWord(key, value, lab::kFlashSize, sizeof(FirmwareImageHeader)));
         } else if (key == "level") {
             order.level = static_cast<uint16_t>(numberWord(key, value, 0xFFFF));
         } else if (key == "lowest") {
