@@ -1,6 +1,7 @@
 // The host services passed through from the platform to the layers above.
 #include "library/host.h"
 
+#include "platform/new_file.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
 
@@ -30,4 +31,24 @@ char api_path_separator() {
 
 bool api_is_file(const std::string& path) {
     return platform().isFile(path);
+}
+
+OutputFile::OutputFile(const std::string& path) : file_(std::make_unique<NewFile>(path)) {}
+
+OutputFile::~OutputFile() = default;
+
+bool OutputFile::open() {
+    return file_->open();
+}
+
+bool OutputFile::write(const void* data, size_t size) {
+    return file_->write(data, size);
+}
+
+bool OutputFile::place() {
+    return file_->place();
+}
+
+std::string OutputFile::error() const {
+    return file_->error();
 }

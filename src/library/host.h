@@ -2,6 +2,8 @@
 // platform so that nothing above the library reaches the platform itself.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 // Opens each closed standard stream (input, output, error) on the null
@@ -18,3 +20,25 @@ char api_path_separator();
 // True when `path` names a regular file or a pipe (not a folder, not a
 // device).
 bool api_is_file(const std::string& path);
+
+class NewFile;
+
+// A file the tool makes at a name the user gave (the event capture file):
+// written beside the name and put in its place by place(), so that nothing
+// the name already holds, a planted link above all, is ever written
+// through. A file never placed is removed. Failures give the system's text.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open();
+    bool write(const void* data, size_t size);
+    bool place();
+    std::string error() const;
+
+private:
+    std::unique_ptr<NewFile> file_;
+};

@@ -39,6 +39,7 @@ CaseFile parseCaseFile(const std::string& name, const std::string& text) {
             else if (kind == "output") section = &c.outputText.emplace();
             else if (kind == "file") section = &c.files[value];
             else if (kind == "made") section = &c.madeFiles[value];
+            else if (kind == "link") section = &c.links[value];
             else if (kind == "log") section = &c.logText.emplace();
             else if (kind == "status") { c.status = std::stoi(value); section = nullptr; }
             else throw std::runtime_error(name + ":" + std::to_string(lineNumber) + ": unknown section");

@@ -17,6 +17,8 @@
 //                             compared (repeatable, in order)
 //   --- file cmds.txt         a file created in the case's folder first
 //                             (sub/x.txt: the folder sub too)
+//   --- link out.dat          a symbolic link made in the case's folder
+//                             first, to where its one line names
 //   --- made out.dat          a file the run must leave in the case's folder,
 //                             with this content
 //   --- stdin                 what standard input holds (else empty)
@@ -55,6 +57,7 @@ struct CaseFile {
     std::string notOnWindows;  // why the case cannot hold under Wine
     std::vector<std::vector<std::string>> before;
     std::map<std::string, std::string> files;
+    std::map<std::string, std::string> links;  // name to target, line end included
     std::map<std::string, std::string> madeFiles;
     std::string stdinText;
     std::string stdoutText;

@@ -162,6 +162,10 @@ TEST_P(EndToEnd, Matches) {
         std::ofstream out(folder_ + "/" + name, std::ios::binary);
         out << expand(content);
     }
+    for (const auto& [name, target] : c.links) {
+        std::string to = expand(target);
+        fs::create_symlink(to.substr(0, to.find('\n')), folder_ + "/" + name);
+    }
     if (!c.files.count("lab.json")) std::ofstream(folder_ + "/lab.json") << "{\"controllers\": []}\n";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_,
                                     "VX_DATA_DIR=" + (wine ? windowsPath(folder_) : folder_),

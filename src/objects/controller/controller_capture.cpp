@@ -1,6 +1,5 @@
 // The controller's advanced event capture: switching it, its mode and
 // masks, its settings display and saving the captured segments to a file.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "console/console.h"
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "library/host.h"
 #include "objects/controller/controller.h"
 #include "objects/decimal_text.h"
 
@@ -190,18 +190,27 @@ void Controller::saveCapture() {
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[room]);
     if (!buffer) throw VX_Exception("Could not allocate the segment buffer");
     std::string fileName = "evtcapture_" + name_ + ".dat";
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "wb"), std::fclose);
+    // The current folder may be one that others can write: the file is
+    // made new and put in place, never written through what the name holds.
+    OutputFile file(fileName);
     // Failures name the file: the system's text alone ("Permission denied")
     // leaves the user guessing what was refused.
-    auto fileError = [&] { return VX_Exception(fileName + ": " + std::strerror(errno)); };
-    if (!file) throw fileError();
+    auto fileError = [&] { return VX_Exception(fileName + ": " + file.error()); };
+    if (!file.open()) throw fileError();
     std::ostream& out = console().out();
     out << "Saving event capture data to " << fileName << " ..." << std::flush;
-    for (uint32_t index = 0; index < segments; ++index) {
-        std::memset(buffer.get(), 0, room);
-        call(api_read_event_capture_segment(handle_, index, buffer.get(), room));
-        if (std::fwrite(buffer.get(), 1, segmentSize, file.get()) != segmentSize) throw fileError();
+    try {
+        for (uint32_t index = 0; index < segments; ++index) {
+            std::memset(buffer.get(), 0, room);
+            call(api_read_event_capture_segment(handle_, index, buffer.get(), room));
+            if (!file.write(buffer.get(), segmentSize)) throw fileError();
+        }
+    } catch (...) {
+        // What was saved before a failure stays on disk, as it did when the
+        // file was written in place.
+        file.place();
+        throw;
     }
     out << " Done (" << segments << " segment(s)).\n" << "\n" << std::flush;
-    if (std::fclose(file.release()) != 0) throw fileError();
+    if (!file.place()) throw fileError();
 }

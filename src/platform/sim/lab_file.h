@@ -59,7 +59,8 @@ Stamp writeAtomically(const std::string& target, const std::string& text);
 std::string targetPath(const std::string& path);
 
 // Appends `line` to `file` (created when missing) in one write, so that
-// lines of several processes never mix; failures are ignored.
+// lines of several processes never mix; failures are ignored, and so is a
+// link at the name, which is never followed.
 void appendLine(const std::string& file, const std::string& line);
 
 // The folder separator of state paths on this host.

@@ -82,9 +82,10 @@ bool keepOwner(int fd, const struct stat& old, bool hadOld) {
 }  // namespace
 
 // Opened per use so that a forked child never shares a lock with its
-// parent through an inherited descriptor.
+// parent through an inherited descriptor. A link at the lock's name is not
+// followed: it could make the lab create a file wherever it points.
 Lock::Lock(const std::string& statePath) : lockPath_(targetPath(statePath) + ".lock") {
-    int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     int rc = fd < 0 ? -1 : 0;
     while (rc == 0 && ::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) rc = -1;
@@ -176,7 +177,13 @@ Stamp writeAtomically(const std::string& target, const std::string& text) {
         }
     }
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Created new, never through a link or into a file someone planted at
+    // the name: what holds this process's number there now is no live
+    // writer's (the caller holds the lock), so it goes and the create is
+    // tried once more.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), flags, 0644);
     if (fd < 0) throw Failure{"cannot write " + temp + ": " + errorText(errno)};
     const timespec times[2] = {now, now};
     struct stat written {};
@@ -225,7 +232,7 @@ std::string targetPath(const std::string& path) {
 }
 
 void appendLine(const std::string& file, const std::string& line) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return;
     ssize_t written = ::write(fd, line.data(), line.size());
     (void)written;

@@ -81,9 +81,10 @@ constexpr DWORD kReplacePauseMs = 10;
 }  // namespace
 
 Lock::Lock(const std::string& statePath) : lockPath_(targetPath(statePath) + ".lock") {
+    // A link at the lock's name is opened itself, never followed.
     HANDLE h = CreateFileA(lockPath_.c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw Failure{"cannot lock " + lockPath_ + ": " + errorText(GetLastError())};
     OVERLAPPED whole{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
@@ -188,8 +189,16 @@ Stamp writeAtomically(const std::string& target, const std::string& text) {
     }
     FILETIME when = fileTime(stampTicks);
 
-    HANDLE h = CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Created new, never through a link or into a file someone planted at
+    // the name: what holds this process's number there now is no live
+    // writer's (the caller holds the lock), so it goes and the create is
+    // tried once more.
+    auto create = [&] {
+        return CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    HANDLE h = create();
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS && DeleteFileA(temp.c_str())) h = create();
     if (h == INVALID_HANDLE_VALUE) throw Failure{"cannot write " + temp + ": " + errorText(GetLastError())};
     bool ok = true;
     for (size_t done = 0; ok && done < text.size();) {
@@ -231,7 +240,7 @@ std::string targetPath(const std::string& path) {
 
 void appendLine(const std::string& file, const std::string& line) {
     HANDLE h = CreateFileA(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD n = 0;
     WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &n, nullptr);

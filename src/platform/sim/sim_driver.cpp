@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/driver_interface.h"
+#include "platform/sim/lab_file.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_tasks.h"
 #include "platform/sim/sim_request.h"
@@ -27,10 +28,7 @@ constexpr uint32_t kLabDamaged = EBADMSG;
 void reportRequestCount() {
     const char* file = std::getenv("VX_SIM_COUNT");
     if (!file || !*file) return;
-    if (std::FILE* out = std::fopen(file, "a")) {
-        std::fprintf(out, "%llu\n", static_cast<unsigned long long>(simDriver().requestCount()));
-        std::fclose(out);
-    }
+    labfile::appendLine(file, std::to_string(simDriver().requestCount()) + "\n");
 }
 
 SimDriver& simDriver() {

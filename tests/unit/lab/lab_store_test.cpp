@@ -180,6 +180,29 @@ TEST_F(LabStoreTest, TheNextWriteRemovesStaleTemporaryFiles) {
     EXPECT_TRUE(std::filesystem::exists(other));
 }
 
+// Links planted beside the lab where it writes (its temporary file, whose
+// name holds the writer's process number, and its lock) are never
+// followed: the files they point to keep their content, and a link to
+// nothing makes no file there.
+TEST_F(LabStoreTest, PlantedLinksAreNotFollowed) {
+    put(R"({"controllers": []})");
+    const std::string precious = folder + "/precious.txt", nowhere = folder + "/nowhere.txt";
+    std::ofstream(precious) << "keep me";
+    const std::string temp = path + ".tmp." + std::to_string(getpid());
+    ASSERT_EQ(0, symlink(precious.c_str(), temp.c_str()));
+    LabStore store(path);
+    EXPECT_TRUE(store.modify(bump));
+    EXPECT_EQ(1, store.state()["counter"]);
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    std::filesystem::remove(path + ".lock");
+    ASSERT_EQ(0, symlink(nowhere.c_str(), (path + ".lock").c_str()));
+    expectLabError("lab state file " + path + ": cannot lock " + path + ".lock: Too many levels of symbolic links",
+                   [&] { store.modify(bump); });
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    std::ifstream in(precious);
+    EXPECT_EQ("keep me", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
 TEST_F(LabStoreTest, RereadsOnlyWhenTheFileChanged) {
     put(R"({"clock": 1, "controllers": []})");
     LabStore store(path);

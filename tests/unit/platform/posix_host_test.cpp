@@ -3,10 +3,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "platform/new_file.h"
 #include "platform/platform.h"
 #include "support/fake_platform.h"
 
@@ -71,6 +73,55 @@ TEST(PosixHost, FilesAreRegularFilesAndPipes) {
         {"/dev/zero", false},     {"/dev/null", false},     {folder + "/missing", false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.file, hostPlatform().isFile(c.path)) << c.path;
+    std::filesystem::remove_all(folder);
+}
+
+// A new file at a user's name: in place only once placed, through nothing
+// the name held before, and nothing left beside it either way.
+TEST(PosixHost, NewFilesArePutInPlaceWhole) {
+    char pattern[] = "/tmp/vx_host_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern, name = folder + "/out.dat", precious = folder + "/precious.txt";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto entries = [&] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path() != precious;
+        return n;
+    };
+    std::ofstream(precious) << "keep me";
+    {
+        NewFile file(name);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("abc", 3));
+        EXPECT_FALSE(std::filesystem::exists(name));  // nothing at the name before place()
+        ASSERT_TRUE(file.place());
+    }
+    EXPECT_EQ("abc", read(name));
+    EXPECT_EQ(1u, entries());
+    {
+        NewFile file(name);  // never placed: the old file stays, no temporary remains
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("xyz", 3));
+    }
+    EXPECT_EQ("abc", read(name));
+    EXPECT_EQ(1u, entries());
+    std::filesystem::remove(name);
+    ASSERT_EQ(0, symlink(precious.c_str(), name.c_str()));
+    {
+        NewFile file(name);
+        ASSERT_TRUE(file.open() && file.write("new", 3) && file.place());
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(name));
+    EXPECT_EQ("new", read(name));
+    EXPECT_EQ("keep me", read(precious));
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+    NewFile file(name);
+    EXPECT_FALSE(file.open());
+    EXPECT_EQ("Is a directory", file.error());
     std::filesystem::remove_all(folder);
 }
 

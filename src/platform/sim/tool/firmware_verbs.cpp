@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
+#include "platform/new_file.h"
 #include "platform/sim/lab_events.h"
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_model.h"
@@ -98,10 +98,10 @@ int runImage(const VerbArgs& args) {
     std::filesystem::file_status status = std::filesystem::status(file, code);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         throw std::runtime_error(file + ": cannot write: not a regular file");
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size())) ||
-        !out.flush())
-        throw std::runtime_error(file + ": cannot write: " + std::strerror(errno));
+    // Made new and put in place: never written through a link at the name.
+    NewFile out(file);
+    if (!out.open() || !out.write(image.data(), image.size()) || !out.place())
+        throw std::runtime_error(file + ": cannot write: " + out.error());
     FirmwareImageHeader header{};
     std::memcpy(&header, image.data(), sizeof header);
     std::cout << "Image " << file << " written for " << args[0] << ": " << image.size() << " bytes, level "
