@@ -146,3 +146,27 @@ std::string jsonQuoted(const std::string& text) {
     writeQuoted(out, text);
     return out;
 }
+
+std::string jsonToken(const std::string& text) {
+    std::string token;
+    char previous = 0;
+    for (char c : text) {
+        bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+        if (!upper && !lower && !digit) {
+            if (!token.empty() && token.back() != '_') token += '_';
+        } else {
+            if (upper && previous >= 'a' && previous <= 'z' && token.back() != '_') token += '_';
+            token += upper ? static_cast<char>(c + 32) : c;
+        }
+        previous = c;
+    }
+    while (!token.empty() && token.back() == '_') token.pop_back();
+    return token;
+}
+
+Json jsonLeadingNumber(const std::string& text) {
+    size_t digits = 0;
+    while (digits < text.size() && digits < 18 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0) return Json();
+    return Json(std::stoll(text.substr(0, digits)));
+}

@@ -78,3 +78,13 @@ private:
 
 // `text` as a JSON string literal, quotes included.
 std::string jsonQuoted(const std::string& text);
+
+// The stable lower-case token of a name the text mode shows: words split
+// at blanks, hyphens, points and where a lower-case letter meets a capital,
+// joined by "_" ("NOT-PRESENT" not_present, "NoBattery" no_battery, "Low
+// Latency" low_latency, "PCIe" pcie).
+std::string jsonToken(const std::string& text);
+
+// The leading decimal number of a text the text mode shows ("37%(A)" 37,
+// "64K" 64); null when it starts with no digit ("-", "N/A").
+Json jsonLeadingNumber(const std::string& text);

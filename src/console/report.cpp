@@ -15,6 +15,21 @@ Json errorEntry(const VX_Exception& error, const std::string& object) {
     return entry;
 }
 
+Json* controllerFacts(int index) {
+    Report* report = console().report();
+    return report ? &report->controller(index) : nullptr;
+}
+
+Json* controllerRow(int index, const std::string& key) {
+    Json* facts = controllerFacts(index);
+    return facts ? &(*facts)[key].push(Json::object()) : nullptr;
+}
+
+void controllerList(int index, const std::string& key) {
+    Json* facts = controllerFacts(index);
+    if (facts && (*facts)[key].isNull()) (*facts)[key] = Json::array();
+}
+
 Json& Report::controller(int index) {
     auto found = controllers_.find(index);
     if (found != controllers_.end()) return found->second;
@@ -39,7 +54,16 @@ Json& Report::enclosure(const std::string& path) {
         if (entry.find("path")->asString() == path) return entry;
     Json entry = Json::object();
     entry["path"] = path;
+    entry["status"] = "ok";
+    entry["error"] = Json();
     return enclosures_.push(std::move(entry));
+}
+
+void Report::enclosureFailed(const std::string& path, const VX_Exception& error) {
+    Json& entry = enclosure(path);
+    entry["status"] = "error";
+    entry["error"] = errorEntry(error, path);
+    errors_.push(errorEntry(error, path));
 }
 
 void Report::addError(const VX_Exception& error, const std::string& object) {

@@ -24,8 +24,10 @@ public:
     // status "error", and the command's status becomes "partial".
     void controllerFailed(int index, const VX_Exception& error);
     // The entry of the enclosure at `path` (listed in the order first used),
-    // made with its path.
+    // made with its path, status "ok" and no error.
     Json& enclosure(const std::string& path);
+    // Marks that enclosure as failed with `error`, as controllerFailed does.
+    void enclosureFailed(const std::string& path, const VX_Exception& error);
     // The command lists the controllers or the enclosures: the key is
     // there, as [] when none is found.
     void listsControllers() { listsControllers_ = true; }
@@ -48,6 +50,15 @@ private:
     bool listsControllers_ = false;
     bool listsEnclosures_ = false;
 };
+
+// For displays: the facts of controller /cN in the JSON mode; null in the
+// text mode.
+Json* controllerFacts(int index);
+// A new entry at the end of the list `key` of controller /cN (its units,
+// its ports); null in the text mode.
+Json* controllerRow(int index, const std::string& key);
+// The list `key` of controller /cN is shown: present, [] until rows come.
+void controllerList(int index, const std::string& key);
 
 // The error entry of the document for `error` about `object` (a path, or
 // empty for none): {source, code, id, object, text}.

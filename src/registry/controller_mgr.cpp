@@ -14,8 +14,9 @@ ControllerMgr::ControllerMgr() {
     for (uint32_t i = 0; i < list.count && i < 16; ++i) {
         // One controller that cannot be built is reported and left out; the
         // others still work.
+        // The list position stands for a controller whose number cannot be read.
+        uint8_t index = static_cast<uint8_t>(i);
         try {
-            uint8_t index = 0;
             int family = 0;
             if (api_split_controller_id(list.ids[i], &index) != 0) throwLibraryError();
             if (api_get_controller_family(list.ids[i], &family) != 0) throwLibraryError();
@@ -25,6 +26,7 @@ ControllerMgr::ControllerMgr() {
             controllers_[name] = std::move(controller);
         } catch (const VX_Exception& e) {
             std::cerr << e.messageLine() << "\n\n";
+            failures_.push_back({index, e});
         }
     }
     discoverEnclosures(list);

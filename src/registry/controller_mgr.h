@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller.h"
 #include "objects/enclosure/enclosure.h"
@@ -36,9 +38,17 @@ public:
     const Controllers& controllers() const { return controllers_; }
     const Enclosures& tenorEnclosures() const { return tenorEnclosures_; }
 
+    // The controllers that were listed but could not be built, and why.
+    struct Failure {
+        int index;
+        VX_Exception error;
+    };
+    const std::vector<Failure>& failures() const { return failures_; }
+
 private:
     void discoverEnclosures(const api_controller_list& list);
 
     Controllers controllers_;
     Enclosures tenorEnclosures_;
+    std::vector<Failure> failures_;
 };

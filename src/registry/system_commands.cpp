@@ -6,6 +6,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "console/console.h"
+#include "console/report.h"
 #include "console/version.h"
 #include "help/help.h"
 
@@ -86,15 +87,23 @@ void showSystem(ControllerMgr& registry, std::istringstream& words) {
 }
 
 void printSummary(ControllerMgr& registry) {
+    // The JSON output lists every controller, a failed one with its error.
+    Report* report = console().report();
+    if (report) {
+        report->listsControllers();
+        for (const auto& failure : registry.failures()) report->controllerFailed(failure.index, failure.error);
+    }
     std::ostream& out = console().out();
     if (registry.controllers().empty()) {
-        out << "\nNo controller found.\n"
-            << "Make sure appropriate Qelt/Vexor device driver(s) are loaded.\n";
+        if (!report)
+            out << "\nNo controller found.\n"
+                << "Make sure appropriate Qelt/Vexor device driver(s) are loaded.\n";
         return;
     }
     if (console().outputStyleNew()) {
-        out << "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n"
-            << std::string(72, '-') << "\n";
+        if (!report)
+            out << "\nCtl   Model        (V)Ports  Drives   Units   NotOpt  RRate   VRate  BBU\n"
+                << std::string(72, '-') << "\n";
         forEachController(registry, [](Controller& c) { c.printSummaryRow(); });
         return;
     }
@@ -109,6 +118,7 @@ void printSummary(ControllerMgr& registry) {
 // prints its own table header before its first row, since their columns
 // differ.
 void listEnclosures(ControllerMgr& registry) {
+    if (Report* report = console().report()) report->listsEnclosures();
     bool first = true;
     for (auto& [name, controller] : registry.controllers()) {
         if (!controller->family().isSoprano()) continue;

@@ -1,11 +1,13 @@
 // What a read-only command costs on the large lab: through the lab's
-// request trace, no command sends the same request twice.
+// request trace, no command sends the same request twice, and its JSON
+// output sends no request its text does not.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,12 @@ protected:
     std::vector<std::string> env_;
 };
 
+std::string joined(const std::vector<std::string>& args) {
+    std::string command;
+    for (const auto& a : args) command += (command.empty() ? "" : " ") + a;
+    return command;
+}
+
 TEST_F(RequestTrace, ReadOnlyCommandsSendNoRequestTwice) {
     const std::vector<std::vector<std::string>> commands = {
         {"show"}, {"/c0", "show", "all"}, {"/c0/u0", "show", "all"}, {"/c0/p0", "show", "all"}};
@@ -63,6 +71,30 @@ TEST_F(RequestTrace, ReadOnlyCommandsSendNoRequestTwice) {
         for (const auto& [line, count] : seen)
             if (count > 1) repeated << count << "x " << line << "\n";
         EXPECT_EQ("", repeated.str()) << "requests sent more than once by vx_cli " << command;
+    }
+}
+
+// The JSON document is made from the very reads of the text display: the
+// same requests, none more.
+TEST_F(RequestTrace, JsonSendsNoMoreRequestsThanText) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"show"}, {"/c0", "show"}, {"/c0", "show", "all"}, {"/c7", "show", "unitstatus", "drivestatus", "bbustatus"}};
+    for (const auto& args : commands) {
+        std::vector<std::string> text = traceOf(args);
+        std::vector<std::string> jsonArgs = {"--json"};
+        jsonArgs.insert(jsonArgs.end(), args.begin(), args.end());
+        std::vector<std::string> json = traceOf(jsonArgs);
+        EXPECT_LE(json.size(), text.size()) << joined(args);
+        std::multiset<std::string> sent(text.begin(), text.end());
+        std::ostringstream more;
+        for (const std::string& line : json) {
+            auto found = sent.find(line);
+            if (found == sent.end())
+                more << line << "\n";
+            else
+                sent.erase(found);
+        }
+        EXPECT_EQ("", more.str()) << "requests of vx_cli --json " << joined(args) << " that its text does not send";
     }
 }
 

@@ -2,7 +2,9 @@
 """vx_cli --json against the lab: every document checked with python3-jsonschema
 (Debian's) against schema/vx_cli-v1.schema.json; standard output holds exactly
 one document (one per command line with -f) and its exit_status is the
-process's own.
+process's own; and the facts of each display compared with the text the same
+lab shows: statuses against their texts, sizes against the size columns,
+counts, column by column.
 
 Run by ctest with VX_CLI, VX_SIM and VX_SCHEMA naming the two programs and
 the schema."""
@@ -27,12 +29,21 @@ class Lab:
     """A lab file of its own, prepared by vx_sim verbs."""
 
     def __init__(self, scenario, *verbs):
+        """`scenario`: a built-in lab's name, or a lab document (a dict);
+        `verbs`: vx_sim verbs, or vx_cli commands written "vx_cli ARGS"."""
         self.folder = tempfile.mkdtemp(prefix="vx_json.")
         self.env = {"PATH": "/usr/bin:/bin", "HOME": self.folder, "VX_DATA_DIR": self.folder,
                     "VX_CLI_LOG": "off", "VX_SIM_STATE": os.path.join(self.folder, "lab.json")}
+        if isinstance(scenario, dict):
+            scenario = self.file("scenario.json", json.dumps(scenario))
         self.sim("init", scenario)
         for verb in verbs:
-            self.sim(*verb.split())
+            words = verb.split()
+            if words[0] == "vx_cli":
+                status, out, err = self.run(*words[1:])
+                assert status == 0, (verb, out, err)
+            else:
+                self.sim(*words)
 
     def close(self):
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -146,6 +157,249 @@ class Documents(JsonTestCase):
                 self.assertEqual(1, len(documents), args)
                 self.assertValid(documents[0], " ".join(args))
                 self.assertEqual(error_id, documents[0]["errors"][0]["id"])
+        finally:
+            lab.close()
+
+
+# The lab states the displays are compared in: every family, the large lab,
+# a failed, a pulled and a rebuilding drive, a verifying unit, no BBU (c1 of
+# the default lab has none), a BBU that is switched off, and a controller
+# that cannot be read.
+UNREADABLE = {"controllers": [
+    {"family": 8, "serial": "A", "model": "VX-8850-16i", "ports": 4},
+    {"family": 8, "serial": "C", "model": "VX-UNKNOWN", "architecture": 99},
+    {"family": 7, "serial": "D", "model": "VX-7650-8", "ports": 8}]}
+STATES = [
+    ("default", []),
+    ("families", []),
+    ("large", []),
+    ("default", ["fail /c0/p1"]),
+    ("default", ["pull /c0/p2", "pull /c1/p3"]),
+    ("default", ["fail /c0/p1", "vx_cli /c0/u0 start rebuild disk=6"]),
+    ("default", ["vx_cli /c0/u0 start verify", "vx_cli /c1/u0 start verify"]),
+    ("default", ["vx_cli /c0/bbu disable quiet"]),
+    (UNREADABLE, []),
+]
+
+
+def cut(text, width):
+    """The text as a column of `width` shows it (one blank kept after a cut)."""
+    return text[:width - 1] if len(text) > width else text
+
+
+def format_size(size_bytes):
+    """The size column's text of `size_bytes` ("931.51 GB")."""
+    sectors = size_bytes // 512
+    mb, gb, tb = 1 << 11, 1 << 21, 1 << 31
+    unit = tb if sectors >= tb else mb if sectors < gb else gb
+    name = {tb: "TB", gb: "GB", mb: "MB"}[unit]
+    whole, thousandths = sectors // unit, (sectors % unit) * 1000 // unit
+    if thousandths % 10 >= 5:
+        thousandths += 1
+    hundredths = thousandths // 10
+    if thousandths >= 1000:
+        whole, hundredths = whole + 1, 0
+    return "%d.%02d %s" % (whole, hundredths, name)
+
+
+def dash(value, shown=str):
+    return "-" if value is None else shown(value)
+
+
+def percent(value):
+    return dash(value, lambda v: "%d%%" % v)
+
+
+class Facts(JsonTestCase):
+    """Each display's facts in JSON against its text, on the same lab."""
+
+    def both(self, lab, *args):
+        status, text, _ = lab.run(*args)
+        document, _ = self.document(lab, *args)
+        self.assertEqual(status, document["exit_status"])
+        return text, document
+
+    def each_state(self, check):
+        """`check(lab)` in every lab state of STATES."""
+        for scenario, verbs in STATES:
+            with self.subTest(lab=scenario if isinstance(scenario, str) else "unreadable", verbs=verbs):
+                lab = Lab(scenario, *verbs)
+                try:
+                    check(lab)
+                finally:
+                    lab.close()
+
+    def test_system_summary_and_enclosure_listing(self):
+        self.each_state(lambda lab: self.check_summary(*self.both(lab, "show")))
+
+    def check_summary(self, text, document):
+        lines = text.splitlines()
+        rows = [l for l in lines if l.startswith("c") and l[1].isdigit()]
+        ok = [c for c in document["controllers"] if c["status"] == "ok"]
+        failed = [c for c in document["controllers"] if c["status"] == "error"]
+        self.assertEqual(len(rows), len(ok))
+        self.assertEqual("partial" if failed else "ok", document["status"])
+        self.assertEqual(sorted(c["index"] for c in document["controllers"]),
+                         [c["index"] for c in document["controllers"]], "by number")
+        by_path = {c["path"]: c for c in ok}
+        for row in rows:
+            c = by_path["/" + row[0:6].strip()]
+            self.assertEqual(cut(c["model"], 13), row[6:19].strip())
+            self.assertEqual(c.get("port_count", c.get("connection_count")), int(row[19:29]))
+            self.assertEqual(c["drive_count"], int(row[29:38]))
+            self.assertEqual(c["unit_count"], int(row[38:46]))
+            self.assertEqual(c["not_optimal_unit_count"], int(row[46:54]))
+            self.assertEqual(c["rebuild_rate"], int(row[54:62]))
+            self.assertEqual(dash(c["verify_rate"]), row[62:69].strip())
+            self.assertEqual("-" if c["bbu"] is None else c["bbu"]["status_text"], row[69:].strip())
+        for c in failed:
+            self.assertIsNotNone(c["error"])
+            self.assertIn(c["error"], document["errors"])
+        listed = [l for l in lines if l.startswith("/c") or (l.startswith("e") and l[1].isdigit())]
+        self.assertEqual(len(listed), len(document["enclosures"]))
+        for row, e in zip(listed, document["enclosures"]):
+            words = row.split()
+            self.assertEqual(e["path"].lstrip("/") if not words[0].startswith("/") else e["path"], words[0])
+            counts = [e["slot_count"], e["drive_count"], e["fan_count"], e["temp_sensor_count"],
+                      e["power_supply_count"]] + ([e["alarm_count"]] if len(words) == 7 else [])
+            self.assertEqual(counts, [int(w) for w in words[1:]])
+
+    def test_controller_tables(self):
+        def check(lab):
+            _, summary = self.both(lab, "show")
+            for c in summary["controllers"]:
+                if c["status"] != "ok":
+                    continue
+                for args in ((c["path"], "show"), (c["path"], "show", "unitstatus", "drivestatus", "bbustatus")):
+                    text, document = self.both(lab, *args)
+                    self.assertEqual([c["path"]], [d["path"] for d in document["controllers"]])
+                    self.check_tables(text, document["controllers"][0])
+        self.each_state(check)
+
+    def check_tables(self, text, c):
+        lines = text.splitlines()
+        units = [l.split() for l in lines if l.startswith("u") and l[1].isdigit()]
+        self.assertEqual(len(units), len(c["units"]))
+        for words, u in zip(units, c["units"]):
+            unit, type_text, status, rebuild, other, stripe, size, cache, verify = words
+            self.assertEqual(u["path"].split("/")[-1], unit)
+            self.assertEqual(u["type_text"], type_text)
+            self.assertEqual(u["status_text"], status)
+            self.assertEqual(u["status"] == "ok", u["conditions"] == [])
+            self.assertIn(u["status"], u["conditions"] or ["ok"])
+            self.assertEqual(percent(u["rebuild_percent"]), rebuild.split("(")[0])
+            self.assertEqual(percent(u["progress_percent"]), other.split("(")[0])
+            self.assertEqual(dash(u["stripe_bytes"], lambda b: "%dK" % (b // 1024)), stripe)
+            self.assertAlmostEqual(u["size_bytes"] / 2 ** 30, float(size), delta=float(size) * 1e-5)
+            self.assertEqual(u["cache_text"], cache)
+            self.assertEqual({"ON": True, "OFF": False, "-": None}[verify], u["auto_verify"])
+        newer = any(l.startswith("VPort") for l in lines)
+        ports = [l for l in lines if l.startswith("p") and l[1].isdigit()]
+        self.assertEqual(len(ports), len(c["ports"]))
+        for row, p in zip(ports, c["ports"]):
+            words = row.split()
+            self.assertEqual(p["path"].split("/")[-1], words[0])
+            self.assertEqual(p["status_text"], words[1])
+            self.assertEqual(p["unit_text"], words[2])
+            if p["status"] == "not_present":
+                self.assertIsNone(p["size_bytes"])
+                continue
+            self.assertEqual(format_size(p["size_bytes"]), " ".join(words[3:5]))
+            if newer:
+                self.assertEqual(p["interface"], words[5].lower())
+                self.assertEqual(dash(p["phy"]), words[6])
+                self.assertEqual(dash(p["slot"]), words[7])
+                self.assertEqual(cut(p["model"], 20), " ".join(words[8:]))
+            else:
+                self.assertEqual(p["size_bytes"] // 512, int(words[5]))
+                self.assertEqual(p["serial"], " ".join(words[6:]))
+        bbu = [l.split() for l in lines if l.startswith("bbu ")]
+        if c.get("bbu") is None or "status" not in c["bbu"]:
+            self.assertEqual([], bbu)
+            return
+        name, online, ready, status, volt, temp, hours, last = bbu[0]
+        b = c["bbu"]
+        self.assertEqual((True, True), (b["online"], b["present"]))
+        self.assertEqual({"Yes": True, "No": False}.get(ready), b["ready"])
+        self.assertEqual(b["status_text"], status)
+        self.assertEqual(dash(b.get("voltage_status_text")), volt)
+        self.assertEqual(dash(b.get("backup_capacity_hours")), hours)
+        self.assertEqual(b.get("last_capacity_test_text", "-"), last)
+
+    def test_show_all_lines(self):
+        # Each attribute line of the text against the keys it gives.
+        lines = {
+            "Driver Version": lambda c: c["driver_version"],
+            "Model": lambda c: c["model"],
+            "Available Memory": lambda c: ("%dGB" % (c["memory_bytes"] >> 30) if c["memory_bytes"] >= 1 << 30
+                                           else "%dMB" % (c["memory_bytes"] >> 20)),
+            "Firmware Version": lambda c: c["firmware_version"],
+            "Bios Version": lambda c: c["bios_version"],
+            "Boot Loader Version": lambda c: c["boot_loader_version"],
+            "Serial Number": lambda c: c["serial_number"],
+            "PCB Version": lambda c: c["pcb_version"],
+            "PCHIP Version": lambda c: c["pchip_version"],
+            "ACHIP Version": lambda c: c["achip_version"],
+            "Controller Phys": lambda c: str(c["phy_count"]),
+            "Connections": lambda c: "%d of %d" % (c["connection_count"], c["connection_count_max"]),
+            "Drives": lambda c: "%d of %d" % (c["drive_count"], c["drive_count_max"]),
+            "Units": lambda c: "%d of %d" % (c["unit_count"], c["unit_count_max"]),
+            "Active Drives": lambda c: "%d of %d" % (c["active_drive_count"], c["active_drive_count_max"]),
+            "Active Units": lambda c: "%d of %d" % (c["active_unit_count"], c["active_unit_count_max"]),
+            "Max Drives Per Unit": lambda c: str(c["max_drives_per_unit"]),
+            "Number of Ports": lambda c: str(c["port_count"]),
+            "Number of Drives": lambda c: str(c["drive_count"]),
+            "Number of Units": lambda c: str(c["unit_count"]),
+            "Total Optimal Units": lambda c: str(c["optimal_unit_count"]),
+            "Not Optimal Units": lambda c: str(c["not_optimal_unit_count"]),
+            "JBOD Export Policy": lambda c: c["jbod_export_text"],
+            "Disk Spinup Policy": lambda c: ("Not Supported" if "spinup_enabled" not in c else
+                                             "Disabled" if not c["spinup_enabled"] else str(c["spinup_drives"])),
+            "Spinup Stagger Time Policy (sec)": lambda c: dash(c["spinup_stagger_seconds"]),
+            "Cache on Degrade Policy": lambda c: c["cache_on_degrade_text"],
+            "Auto-Carving Policy": lambda c: c["auto_carving_text"],
+            "Auto-Carving Size": lambda c: "%d GB" % (c["auto_carving_size_bytes"] >> 30),
+            "Auto-Rebuild Policy": lambda c: c["auto_rebuild_text"],
+            "Rebuild Mode": lambda c: c["rebuild_mode_text"],
+            "Rebuild Rate": lambda c: str(c["rebuild_rate"]),
+            "Verify Mode": lambda c: c["verify_mode_text"],
+            "Verify Rate": lambda c: str(c["verify_rate"]),
+            "Controller Bus Type": lambda c: c["bus_type_text"],
+            "Controller Bus Width": lambda c: c["bus_width_text"],
+            "Controller Bus Speed": lambda c: c["bus_speed_text"],
+        }
+        for scenario in ("families", "default"):
+            lab = Lab(scenario)
+            try:
+                _, summary = self.both(lab, "show")
+                for c in summary["controllers"]:
+                    with self.subTest(lab=scenario, controller=c["path"]):
+                        text, document = self.both(lab, c["path"], "show", "all")
+                        facts = document["controllers"][0]
+                        seen = 0
+                        for line in text.splitlines():
+                            if not line.startswith(c["path"] + " ") or " = " not in line:
+                                continue
+                            label, value = line[len(c["path"]) + 1:].split(" = ", 1)
+                            if label.strip() in ("Spinup Stagger Time Policy (sec)",) and value == "Not Supported":
+                                continue
+                            self.assertIn(label.strip(), lines, line)
+                            self.assertEqual(lines[label.strip()](facts), value.rstrip(), line)
+                            seen += 1
+                        self.assertGreater(seen, 10)
+                        self.check_tables(text, facts)
+            finally:
+                lab.close()
+
+    def test_style_does_not_change_the_document(self):
+        lab = Lab("families")
+        try:
+            for args in (["show"], ["/c0", "show"], ["/c1", "show", "all"]):
+                new, _ = self.document(lab, *args)
+                old, _ = self.document(lab, *args, env={"VX_CLI_STYLE": "old"})
+                for d in (new, old):
+                    d.pop("time")
+                self.assertEqual(new, old, args)
         finally:
             lab.close()
 

@@ -1,6 +1,7 @@
 // The battery backup unit's attributes as texts, its summary and its table.
 #include "objects/bbu/bbu.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "errors/vx_exception.h"
@@ -8,11 +9,15 @@
 #include "objects/code_text.h"
 #include "objects/controller/controller.h"
 #include "console/console.h"
+#include "console/report.h"
 
 namespace {
 
 const CodeText kStatusNames[] = {{0, "OK"},    {1, "-"},     {2, "NoBattery"}, {3, "Testing"}, {4, "Charging"},
                                  {5, "Fault"}, {6, "Error"}, {7, "WeakBat"},   {8, "Failed"}};
+// The same codes as stable tokens for the JSON output.
+const CodeText kStatusTokens[] = {{0, "ok"},    {1, "none"},  {2, "no_battery"},   {3, "testing"}, {4, "charging"},
+                                  {5, "fault"}, {6, "error"}, {7, "weak_battery"}, {8, "failed"}};
 const CodeText kReadyNames[] = {{0, "No"}, {8, "Yes"}};
 const CodeText kLevelNames[] = {{0, "OK"}, {1, "Low"}, {2, "High"}, {3, "TooLow"}, {4, "TooHigh"}, {-1, "Unknown"}};
 
@@ -36,6 +41,9 @@ std::string pad(const std::string& text, int width) {
 
 const char* bbuStatusName(int status) {
     return textOf(kStatusNames, status, "Unknown");
+}
+const char* bbuStatusToken(int status) {
+    return textOf(kStatusTokens, status, "unknown");
 }
 const char* bbuReadyName(uint32_t ready) {
     return textOf(kReadyNames, ready, "Unknown");
@@ -84,11 +92,15 @@ std::string BBU::readyText() {
     return bbuReadyName(ready);
 }
 
-std::string BBU::statusText() {
-    if (family().isAlto()) return "-";
+int BBU::statusCode() {
     int status = 0;
     if (api_get_bbu_status(controller_->id(), &status) != 0) throwLibraryError();
-    return bbuStatusName(status);
+    return status;
+}
+
+std::string BBU::statusText() {
+    if (family().isAlto()) return "-";
+    return bbuStatusName(statusCode());
 }
 
 std::string BBU::voltageText() {
@@ -129,25 +141,89 @@ std::string BBU::bootloaderText() {
     return textOr(controller_->id(), api_get_bbu_bootloader_version);
 }
 
-std::string BBU::summaryText() {
+std::string BBU::summaryText(Json* facts) {
     if (family().isAlto()) return "-";
-    if (onlineStateText() == "Off") return "Off";
-    if (!isPresent(false)) return "-";
-    return isBatteryPresent(false) ? statusText() : "-";
+    auto answer = [&](const char* token, const std::string& text, Json code) {
+        if (facts) {
+            (*facts)["path"] = "/" + controller_->name() + "/bbu";
+            (*facts)["status"] = token;
+            (*facts)["status_code"] = std::move(code);
+            (*facts)["status_text"] = text;
+        }
+        return text;
+    };
+    if (onlineStateText() == "Off") return answer("off", "Off", Json());
+    if (!isPresent(false)) return answer("not_present", "-", Json());
+    if (!isBatteryPresent(false)) return answer("no_battery", "-", Json());
+    int status = statusCode();
+    return answer(bbuStatusToken(status), bbuStatusName(status), status);
 }
 
+namespace {
+
+// A level the table shows ("OK", "TooLow"; "-" when it cannot be read) as
+// the JSON output's token, null for "-".
+Json levelToken(const std::string& text) {
+    return text == "-" ? Json() : Json(jsonToken(text));
+}
+
+// "01-Dec-2025" as "2025-12-01"; null for any other text.
+Json isoDate(const std::string& text) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (text.size() != 11 || text[2] != '-' || text[6] != '-') return Json();
+    for (int m = 0; m < 12; ++m)
+        if (text.compare(3, 3, kMonths[m]) == 0) {
+            char date[16];
+            std::snprintf(date, sizeof date, "%s-%02d-%s", text.substr(7).c_str(), m + 1, text.substr(0, 2).c_str());
+            return Json(date);
+        }
+    return Json();
+}
+
+}  // namespace
+
 void BBU::printTable() {
+    // The JSON output's BBU holds what the table shows, and says whether
+    // it is online and present when no table is shown; the old series has
+    // none to tell of.
+    Json* facts = nullptr;
+    if (Json* controller = controllerFacts(controller_->number())) {
+        facts = &(*controller)["bbu"];
+        *facts = family().isAlto() ? Json() : Json::object();
+        if (!facts->isNull()) (*facts)["path"] = "/" + controller_->name() + "/bbu";
+    }
     if (family().isAlto()) return;
+    Shown row(facts);
     std::string online = onlineStateText();
-    if (online != "On" || !isPresent(false)) return;
-    std::ostream& out = console().out();
-    out << "\nName  OnlineState  BBUReady  Status    Volt     Temp     Hours  LastCapTest\n"
-        << std::string(75, '-') << "\n";
-    out << pad("bbu", 6) << pad(online, 13) << pad(readyText(), 10);
-    if (isBatteryPresent(false))
-        out << pad(statusText(), 10) << pad(voltageText(), 9) << pad(temperatureStatusText(), 9)
-            << pad(capacityText(), 7) << pad(lastTestText(), 13);
-    else
-        out << pad("NoBattery", 10) << pad("-", 9) << pad("-", 9) << pad("-", 7) << pad("-", 13);
-    out << "\n";
+    row.fact("online", online == "-" ? Json() : Json(online == "On"));
+    if (online != "On") return;
+    bool present = isPresent(false);
+    row.fact("present", present);
+    if (!present) return;
+    row.text("\nName  OnlineState  BBUReady  Status    Volt     Temp     Hours  LastCapTest\n" + std::string(75, '-') +
+             "\n");
+    row.text(pad("bbu", 6) + pad(online, 13));
+    std::string ready = readyText();
+    row.cell(pad(ready, 10), "ready", ready == "Yes" ? Json(true) : ready == "No" ? Json(false) : Json());
+    bool battery = isBatteryPresent(false);
+    row.fact("battery_present", battery);
+    if (battery) {
+        int status = statusCode();
+        row.cell(pad(bbuStatusName(status), 10), "status", bbuStatusToken(status))
+            .fact("status_code", status)
+            .fact("status_text", bbuStatusName(status));
+        std::string voltage = voltageText(), temperature = temperatureStatusText();
+        row.cell(pad(voltage, 9), "voltage_status", levelToken(voltage)).fact("voltage_status_text", voltage);
+        row.cell(pad(temperature, 9), "temperature_status", levelToken(temperature))
+            .fact("temperature_status_text", temperature);
+        std::string hours = capacityText(), lastTest = lastTestText();
+        row.cell(pad(hours, 7), "backup_capacity_hours", jsonLeadingNumber(hours));
+        row.cell(pad(lastTest, 13), "last_capacity_test_date", isoDate(lastTest))
+            .fact("last_capacity_test_text", lastTest);
+    } else {
+        row.cell(pad("NoBattery", 10), "status", "no_battery").fact("status_code", Json()).fact("status_text", "NoBattery");
+        row.text(pad("-", 9) + pad("-", 9) + pad("-", 7) + pad("-", 13));
+    }
+    row.text("\n");
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/controller/family.h"
+#include "console/json.h"
 #include "console/object.h"
 
 class Controller;
@@ -27,8 +28,10 @@ public:
     bool isPresent(bool useCache);
     bool isBatteryPresent(bool useCache);
 
-    // The BBU column of the system summary.
-    std::string summaryText();
+    // The BBU column of the system summary; with `facts` also what it tells
+    // as the JSON output's BBU ("path", "status", "status_code",
+    // "status_text").
+    std::string summaryText(Json* facts = nullptr);
     // The battery table of the controller's display; nothing without a
     // present, online battery backup unit.
     void printTable();
@@ -37,6 +40,8 @@ public:
     std::string onlineStateText();
     std::string readyText();
     std::string statusText();
+    // The status code behind statusText; throws the library error.
+    int statusCode();
     std::string voltageText();
     std::string temperatureStatusText();
     std::string temperatureValueText();
@@ -74,3 +79,5 @@ private:
 const char* bbuStatusName(int status);
 const char* bbuReadyName(uint32_t ready);
 const char* bbuLevelName(int level);  // voltage and temperature statuses
+// The JSON output's token of a BBU status code ("ok", "no_battery", ...).
+const char* bbuStatusToken(int status);

@@ -13,6 +13,7 @@
 
 #include "objects/controller/family.h"
 #include "objects/unit/setting_modes.h"
+#include "console/json.h"
 #include "console/object.h"
 
 class BBU;
@@ -242,9 +243,15 @@ protected:
     void printDiagnosticReport();
 
     // A cached identity text: asked until it is known; a failure prints its
-    // text on standard output and gives "".
+    // text on standard output (in the JSON mode: an error of the document)
+    // and gives "".
     template <size_t N>
     std::string cached(std::string& cache, int (*query)(uint64_t, char (&)[N]));
+    // A query of the getters above failed: `queryFailed_` is set and the
+    // failure reported.
+    void queryFailed();
+    // A value for the JSON output: null when the getter just called failed.
+    Json queried(Json value) const;
 
     std::string name_;
     int number_;
@@ -261,6 +268,9 @@ protected:
     std::map<std::string, std::unique_ptr<Phy>> phys_;
     std::map<std::string, std::unique_ptr<Enclosure>> enclosures_;
     bool extendedFeatures_ = false;
+    // Whether the last identity getter (cached, the port count, the memory)
+    // failed and answered "" or 0 in place of its value.
+    bool queryFailed_ = false;
 
     friend class ControllerTestAccess;
 

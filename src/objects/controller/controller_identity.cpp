@@ -1,19 +1,32 @@
 // The controller's identity texts (asked once and kept), its counts (asked
 // each time) and the summary row of the system display.
 #include <cstdio>
+#include <iostream>
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
 #include "console/console.h"
+#include "console/report.h"
+
+void Controller::queryFailed() {
+    queryFailed_ = true;
+    // The JSON output lists the failure among its errors and shows the
+    // value as null; the text mode prints the library's text in its place.
+    if (Report* report = console().report())
+        report->addError(VX_Exception(libraryErrorText(), libraryErrorOrigin()), "/" + name_);
+    else
+        console().out() << libraryErrorText() << "\n";
+}
 
 template <size_t N>
 std::string Controller::cached(std::string& cache, int (*query)(uint64_t, char (&)[N])) {
+    queryFailed_ = false;
     if (!cache.empty()) return cache;
     char text[N] = {};
     if (query(handle_, text) != 0) {
-        console().out() << libraryErrorText() << "\n";
+        queryFailed();
         return "";
     }
     cache = text;
@@ -32,12 +45,13 @@ std::string Controller::getAchipVersion() { return cached(achipVersion_, api_get
 
 // Drive ports below the newest generation; its drive connections there.
 int Controller::getPortCount() {
+    queryFailed_ = false;
     if (portCount_ != 0) return portCount_;
     uint32_t count = 0;
     int result =
         family_.isSoprano() ? api_get_total_drive_connections(handle_, &count) : api_get_port_count(handle_, &count);
     if (result != 0) {
-        console().out() << libraryErrorText() << "\n";
+        queryFailed();
         return 0;
     }
     portCount_ = static_cast<int>(count);
@@ -89,10 +103,14 @@ int Controller::getRebuildRate() {
 }
 
 std::string Controller::memoryText() {
+    queryFailed_ = false;
     if (memoryKB_ == 0) {
         uint32_t bytes = 0;
         if (api_get_available_memory(handle_, &bytes) != 0) {
             std::cerr << libraryErrorText() << "\n";
+            queryFailed_ = true;
+            if (Report* report = console().report())
+                report->addError(VX_Exception(libraryErrorText(), libraryErrorOrigin()), "/" + name_);
             return "";
         }
         memoryKB_ = bytes >> 10;
@@ -114,11 +132,30 @@ std::string Controller::autoCarveText(bool showMessage) {
     return autoCarveText_;
 }
 
+Json Controller::queried(Json value) const {
+    return queryFailed_ ? Json() : value;
+}
+
 void Controller::printSummaryRow() {
-    std::ostream& out = console().out();
-    out << Console::padText(name_, 6) << Console::padText(getModelText(), 13)
-        << Console::padInt(getPortCount(), 10) << Console::padInt(getDriveCount(), 9)
-        << Console::padInt(getUnitCount(), 8) << Console::padInt(getNotOptimalUnitCount(), 8)
-        << Console::padInt(getRebuildRate(), 8) << Console::padText(getVerifyRateText(), 7)
-        << Console::padText(bbu_ ? bbu_->summaryText() : std::string("-"), 9) << "\n";
+    // Each value is read once, printed in its column and kept as a fact.
+    Shown row(controllerFacts(number_));
+    row.text(Console::padText(name_, 6));
+    std::string model = getModelText();
+    row.cell(Console::padText(model, 13), "model", queried(model));
+    int ports = getPortCount();
+    row.cell(Console::padInt(ports, 10), family_.isSoprano() ? "connection_count" : "port_count", queried(ports));
+    int drives = getDriveCount();
+    row.cell(Console::padInt(drives, 9), "drive_count", drives);
+    int units = getUnitCount();
+    row.cell(Console::padInt(units, 8), "unit_count", units);
+    int notOptimal = getNotOptimalUnitCount();
+    row.cell(Console::padInt(notOptimal, 8), "not_optimal_unit_count", notOptimal);
+    int rebuildRate = getRebuildRate();
+    row.cell(Console::padInt(rebuildRate, 8), "rebuild_rate", rebuildRate);
+    std::string verifyRate = getVerifyRateText();
+    row.cell(Console::padText(verifyRate, 7), "verify_rate", jsonLeadingNumber(verifyRate));
+    Json bbu;
+    std::string bbuText = bbu_ ? bbu_->summaryText(row.json() ? &bbu : nullptr) : std::string("-");
+    row.cell(Console::padText(bbuText, 9), "bbu", bbu);
+    row.text("\n");
 }

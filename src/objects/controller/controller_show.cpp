@@ -11,6 +11,7 @@
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 
 namespace {
@@ -73,8 +74,36 @@ void Controller::show(std::istringstream& words) {
 void Controller::printAttribute(const std::string& word, bool allMode) {
     std::ostream& out = console().out();
     std::string prefix = "/" + name_;
-    auto line = [&](const char* label, const std::string& value) { out << prefix << label << value << "\n"; };
+    Json* facts = controllerFacts(number_);
+    // An attribute line and the facts it shows in the JSON output.
+    using Facts = std::initializer_list<std::pair<const char*, Json>>;
+    auto line = [&](const char* label, const std::string& value, Facts shown) {
+        Shown piece(facts);
+        piece.text(prefix + label + value + "\n");
+        for (const auto& [key, fact] : shown) piece.fact(key, fact);
+    };
     auto number = [](int n) { return std::to_string(n); };
+    // An enclosure link speed limit of the drives of `kind` ("sata", "sas").
+    auto linkLimit = [&](const char* label, const std::string& kind, const std::string& limit) {
+        std::string key = kind + "_enclosure_link_limit";
+        line(label, limit, {{key.c_str(), jsonToken(limit)}, {(key + "_text").c_str(), limit}});
+    };
+    // "n of m" and its two facts.
+    auto counts = [&](const char* label, const char* key, int n, int m) {
+        line(label, ofText(n, m), {{key, n}, {(std::string(key) + "_max").c_str(), m}});
+    };
+    // An identity text, null when it could not be read.
+    auto identity = [&](const char* label, const char* key, const std::string& value) {
+        line(label, value, {{key, queried(value)}});
+    };
+    // A policy the text mode shows as on or off (in either case), or as a
+    // text such as "Not Supported" or "Failed.", which is null.
+    auto onOff = [&](const char* label, const char* key, const std::string& value) {
+        std::string folded = value;
+        foldWord(folded);
+        Json on = folded == "on" ? Json(true) : folded == "off" ? Json(false) : Json();
+        line(label, value, {{key, on}, {(std::string(key) + "_text").c_str(), value}});
+    };
 
     using Printer = std::function<void()>;
     // Each row: the attribute word, how it prints, and the families whose
@@ -85,59 +114,102 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
         unsigned inShowAll;
     };
     const Row kAttributes[] = {
-        {"driver", [&] { line(" Driver Version = ", getDriverVersion()); }, kAllFamilies},
-        {"model", [&] { line(" Model = ", getModelText()); }, kAllFamilies},
-        {"memory", [&] { line(" Available Memory = ", memoryText()); }, kAllFamilies},
-        {"firmware", [&] { line(" Firmware Version = ", getFirmwareVersion()); }, kAllFamilies},
-        {"bios", [&] { line(" Bios Version = ", getBiosVersion()); }, kAllFamilies},
-        {"monitor", [&] { line(" Boot Loader Version = ", getBootLoaderVersion()); }, kAllFamilies},
-        {"serial", [&] { line(" Serial Number = ", getSerialNumber()); }, kAllFamilies},
-        {"pcb", [&] { line(" PCB Version = ", getPcbVersion()); }, kAllFamilies},
-        {"pchip", [&] { line(" PCHIP Version = ", getPchipVersion()); }, kAllFamilies},
-        {"achip", [&] { line(" ACHIP Version = ", getAchipVersion()); }, kAllFamilies},
-        {"ctlrphys", [&] { line(" Controller Phys = ", number(getControllerPhyCount())); }, kNewest},
-        {"connectioncnt", [&] { line(" Connections = ", ofText(getPortCount(), getMaxConnections())); }, kNewest},
-        {"drvcnt", [&] { line(" Drives = ", ofText(getDriveCount(), getMaxDrives())); }, kNewest},
-        {"unitcnt", [&] { line(" Units = ", ofText(getUnitCount(), getMaxUnits())); }, kNewest},
-        {"activedrvcnt", [&] { line(" Active Drives = ", ofText(getActiveDriveCount(), getMaxDrives())); }, kNewest},
-        {"activeunitcnt", [&] { line(" Active Units = ", ofText(getActiveUnitCount(), getMaxActiveUnits())); }, kNewest},
-        {"maxdrivesperunit", [&] { line(" Max Drives Per Unit = ", number(getMaxDrivesPerUnit())); }, kNewest},
+        {"driver", [&] { identity(" Driver Version = ", "driver_version", getDriverVersion()); }, kAllFamilies},
+        {"model", [&] { identity(" Model = ", "model", getModelText()); }, kAllFamilies},
+        {"memory",
+         [&] {
+             std::string text = memoryText();
+             line(" Available Memory = ", text, {{"memory_bytes", queried(static_cast<uint64_t>(memoryKB_) << 10)}});
+         }, kAllFamilies},
+        {"firmware", [&] { identity(" Firmware Version = ", "firmware_version", getFirmwareVersion()); }, kAllFamilies},
+        {"bios", [&] { identity(" Bios Version = ", "bios_version", getBiosVersion()); }, kAllFamilies},
+        {"monitor", [&] { identity(" Boot Loader Version = ", "boot_loader_version", getBootLoaderVersion()); },
+         kAllFamilies},
+        {"serial", [&] { identity(" Serial Number = ", "serial_number", getSerialNumber()); }, kAllFamilies},
+        {"pcb", [&] { identity(" PCB Version = ", "pcb_version", getPcbVersion()); }, kAllFamilies},
+        {"pchip", [&] { identity(" PCHIP Version = ", "pchip_version", getPchipVersion()); }, kAllFamilies},
+        {"achip", [&] { identity(" ACHIP Version = ", "achip_version", getAchipVersion()); }, kAllFamilies},
+        {"ctlrphys",
+         [&] {
+             int phys = getControllerPhyCount();
+             line(" Controller Phys = ", number(phys), {{"phy_count", phys}});
+         }, kNewest},
+        {"connectioncnt", [&] { counts(" Connections = ", "connection_count", getPortCount(), getMaxConnections()); },
+         kNewest},
+        {"drvcnt", [&] { counts(" Drives = ", "drive_count", getDriveCount(), getMaxDrives()); }, kNewest},
+        {"unitcnt", [&] { counts(" Units = ", "unit_count", getUnitCount(), getMaxUnits()); }, kNewest},
+        {"activedrvcnt",
+         [&] { counts(" Active Drives = ", "active_drive_count", getActiveDriveCount(), getMaxDrives()); }, kNewest},
+        {"activeunitcnt",
+         [&] { counts(" Active Units = ", "active_unit_count", getActiveUnitCount(), getMaxActiveUnits()); }, kNewest},
+        {"maxdrivesperunit",
+         [&] {
+             int most = getMaxDrivesPerUnit();
+             line(" Max Drives Per Unit = ", number(most), {{"max_drives_per_unit", most}});
+         }, kNewest},
         {"numports",
          [&] {
-             if (!family_.isSoprano())
-                 line(" Number of Ports = ", number(getPortCount()));
-             else
-                 line(" Connections = ", ofText(getPortCount(), getMaxConnections()));
+             if (!family_.isSoprano()) {
+                 int ports = getPortCount();
+                 line(" Number of Ports = ", number(ports), {{"port_count", queried(ports)}});
+             } else {
+                 counts(" Connections = ", "connection_count", getPortCount(), getMaxConnections());
+             }
          }, kNewer & ~kNewest},
-        {"numdrives", [&] { line(" Number of Drives = ", number(getDriveCount())); }, kNewer & ~kNewest},
-        {"numunits", [&] { line(" Number of Units = ", number(getUnitCount())); }, kNewer & ~kNewest},
+        {"numdrives",
+         [&] {
+             int drives = getDriveCount();
+             line(" Number of Drives = ", number(drives), {{"drive_count", drives}});
+         }, kNewer & ~kNewest},
+        {"numunits",
+         [&] {
+             int units = getUnitCount();
+             line(" Number of Units = ", number(units), {{"unit_count", units}});
+         }, kNewer & ~kNewest},
         {"allunitstatus", [&] { showAllUnitStatus(); }, kAllFamilies},
         {"exportjbod",
          [&] {
-             if (family_.isAlto()) return line(" JBOD Export Policy = ", "Not Supported");
+             if (family_.isAlto()) return onOff(" JBOD Export Policy = ", "jbod_export", "Not Supported");
              uint32_t on = 0;
              if (api_get_jbod_export_policy(handle_, &on) != 0) throwLibraryError();
-             line(" JBOD Export Policy = ", on ? "on" : "off");
+             onOff(" JBOD Export Policy = ", "jbod_export", on ? "on" : "off");
          }, kNewer & ~kNewest},
         {"spinup",
          [&] {
-             if (family_.isAlto()) return line(" Disk Spinup Policy = ", "Not Supported");
+             if (family_.isAlto())
+                 return line(" Disk Spinup Policy = ", "Not Supported", {{"spinup_drives", Json()}});
              uint32_t count = 0;
              if (api_get_spinups_allowed(handle_, &count) != 0) throwLibraryError();
-             line(" Disk Spinup Policy = ", count == 255 ? "Disabled" : number(static_cast<int>(count)));
+             // 255 switches staggered spin-up off: every drive at once.
+             line(" Disk Spinup Policy = ", count == 255 ? "Disabled" : number(static_cast<int>(count)),
+                  {{"spinup_drives", count == 255 ? Json() : Json(count)}, {"spinup_enabled", count != 255}});
          }, kNewer},
         {"stagger",
          [&] {
-             if (family_.isAlto()) return line(" Spinup Stagger Time Policy (sec) = ", "Not Supported");
+             if (family_.isAlto())
+                 return line(" Spinup Stagger Time Policy (sec) = ", "Not Supported",
+                             {{"spinup_stagger_seconds", Json()}});
              uint32_t seconds = 0, spinups = 0;
              if (api_get_stagger_time(handle_, &seconds) != 0) throwLibraryError();
              bool disabled = seconds == 0 && api_get_spinups_allowed(handle_, &spinups) == 0 && spinups == 255;
-             line(" Spinup Stagger Time Policy (sec) = ", disabled ? "N/A" : number(static_cast<int>(seconds)));
+             line(" Spinup Stagger Time Policy (sec) = ", disabled ? "N/A" : number(static_cast<int>(seconds)),
+                  {{"spinup_stagger_seconds", disabled ? Json() : Json(seconds)}});
          }, kNewer},
-        {"ondegrade", [&] { line(" Cache on Degrade Policy = ", getCacheOnDegrade()); }, kFamily4},
-        {"autocarve", [&] { line(" Auto-Carving Policy = ", autoCarveText(true)); }, kTenorB},
-        {"carvesize", [&] { line(" Auto-Carving Size = ", getCarveSize(true)); }, kTenorB},
-        {"autorebuild", [&] { line(" Auto-Rebuild Policy = ", getAutoRebuild(true)); }, kTenorB},
+        {"ondegrade",
+         [&] {
+             std::string policy = getCacheOnDegrade();
+             Json token = policy.rfind("Not Supported", 0) == 0 ? Json() : Json(jsonToken(policy));
+             line(" Cache on Degrade Policy = ", policy, {{"cache_on_degrade", token}, {"cache_on_degrade_text", policy}});
+         }, kFamily4},
+        {"autocarve", [&] { onOff(" Auto-Carving Policy = ", "auto_carving", autoCarveText(true)); }, kTenorB},
+        {"carvesize",
+         [&] {
+             std::string size = getCarveSize(true);
+             Json gigabytes = jsonLeadingNumber(size);
+             line(" Auto-Carving Size = ", size,
+                  {{"auto_carving_size_bytes", gigabytes.isNull() ? Json() : Json(gigabytes.asSigned() << 30)}});
+         }, kTenorB},
+        {"autorebuild", [&] { onOff(" Auto-Rebuild Policy = ", "auto_rebuild", getAutoRebuild(true)); }, kTenorB},
         {"rebuildmode", [&] { showTaskRate(true, false, allMode); }, kTenorB},
         {"rebuildrate", [&] { showTaskRate(true, true, allMode); }, kTenorB},
         {"verifymode", [&] { showTaskRate(false, false, allMode); }, kTenorB},
@@ -158,12 +230,17 @@ void Controller::printAttribute(const std::string& word, bool allMode) {
                  printOldPortList();
          }, kAllFamilies},
         {"bbustatus", [&] { bbu_->printTable(); }, kNewer},
-        {"ignorefuawrite", [&] { line(" Ignore FUA on Write Policy = ", getIgnoreFuaWrite()); }, 0},
-        {"forcedrivecacheon", [&] { line(" Force Drive Cache On       = ", getForceDriveCacheOn()); }, 0},
-        {"avmode", [&] { line(" AV Mode Policy = ", getAvMode()); }, 0},
-        {"lbareorder", [&] { line(" LBA Reordering state = ", getLbaReorder()); }, 0},
-        {"sata_encl_lim", [&] { line(" SATA Drive Link Speed Control/Limit in Enclosures = ", getSataEnclosureLinkLimit()); }, 0},
-        {"sas_encl_lim", [&] { line(" SAS Drive Link Speed Control/Limit in Enclosures = ", getSasEnclosureLinkLimit()); }, 0},
+        {"ignorefuawrite", [&] { onOff(" Ignore FUA on Write Policy = ", "ignore_fua_write", getIgnoreFuaWrite()); }, 0},
+        {"forcedrivecacheon",
+         [&] { onOff(" Force Drive Cache On       = ", "force_drive_cache_on", getForceDriveCacheOn()); }, 0},
+        {"avmode", [&] { onOff(" AV Mode Policy = ", "av_mode", getAvMode()); }, 0},
+        {"lbareorder", [&] { onOff(" LBA Reordering state = ", "lba_reordering", getLbaReorder()); }, 0},
+        {"sata_encl_lim",
+         [&] { linkLimit(" SATA Drive Link Speed Control/Limit in Enclosures = ", "sata", getSataEnclosureLinkLimit()); },
+         0},
+        {"sas_encl_lim",
+         [&] { linkLimit(" SAS Drive Link Speed Control/Limit in Enclosures = ", "sas", getSasEnclosureLinkLimit()); },
+         0},
         {"iostat", [&] { showIoStats(); }, 0},
         {"phy", [&] { showPhyTable(); }, 0},
         {"diag", [&] { showDiagnostics(); }, 0},
@@ -193,9 +270,10 @@ void Controller::showDefault() {
 }
 
 void Controller::showUnitTable() {
-    std::ostream& out = console().out();
-    out << "\nUnit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n"
-        << std::string(78, '-') << "\n";
+    controllerList(number_, "units");
+    Shown(controllerFacts(number_))
+        .text("\nUnit  UnitType  Status         %RCmpl  %V/I/M  Stripe  Size(GB)  Cache  AVrfy\n" +
+              std::string(78, '-') + "\n");
     size_t printed = 0;
     for (unsigned k = 0; printed < units_.size(); ++k) {
         LogicalDisk* unit = findUnit("u" + std::to_string(k));
@@ -206,12 +284,13 @@ void Controller::showUnitTable() {
 }
 
 void Controller::showDriveTable() {
-    std::ostream& out = console().out();
     bool newer = family_.atLeastTenorC() && (!family_.isTenorC() || extendedFeatures_);
+    controllerList(number_, "ports");
+    Shown header(controllerFacts(number_));
     if (newer)
-        out << "\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n" << std::string(78, '-') << "\n";
+        header.text("\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n" + std::string(78, '-') + "\n");
     else
-        out << "\nPort   Status           Unit   Size        Blocks        Serial\n" << std::string(63, '-') << "\n";
+        header.text("\nPort   Status           Unit   Size        Blocks        Serial\n" + std::string(63, '-') + "\n");
     uint32_t count = 0;
     if (api_get_port_count(handle_, &count) != 0) throwLibraryError();
     for (uint32_t i = 0; i < count; ++i)
@@ -224,9 +303,11 @@ void Controller::showAllUnitStatus() {
         std::string status = unit->statusText();
         if (status != "OK" && status != "VERIFYING" && status != "VERIFY-PAUSED") ++notOptimal;
     }
-    std::ostream& out = console().out();
-    out << "/" << name_ << " Total Optimal Units = " << static_cast<int>(units_.size()) - notOptimal << "\n";
-    out << "/" << name_ << " Not Optimal Units = " << notOptimal << " \n";
+    int optimal = static_cast<int>(units_.size()) - notOptimal;
+    Shown(controllerFacts(number_))
+        .cell("/" + name_ + " Total Optimal Units = " + std::to_string(optimal) + "\n", "optimal_unit_count", optimal)
+        .cell("/" + name_ + " Not Optimal Units = " + std::to_string(notOptimal) + " \n", "not_optimal_unit_count",
+              notOptimal);
 }
 
 void Controller::showIoStats() {

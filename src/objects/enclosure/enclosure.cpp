@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/api_enclosures.h"
@@ -158,21 +159,55 @@ EnclosureSummary Enclosure::summary() {
     return s;
 }
 
+namespace {
+
+// The listing's entry of the enclosure at `path` in the JSON output; null
+// in the text mode.
+Json* listedEnclosure(const std::string& path, int controllerNumber) {
+    Report* report = console().report();
+    if (report == nullptr) return nullptr;
+    Json& entry = report->enclosure(path);
+    entry["controller"] = "/c" + std::to_string(controllerNumber);
+    return &entry;
+}
+
+// The counts of one listing row, printed in their columns and kept as
+// facts; `alarms` for the listing that has an Alarms column.
+void summaryCells(Shown& row, const EnclosureSummary& s, bool alarms) {
+    // "-": the enclosure reports no status.
+    row.fact("enclosure_status", s.status == "-" ? Json() : Json(jsonToken(s.status)))
+        .fact("enclosure_status_text", s.status)
+        .fact("protocol", jsonToken(s.protocol));
+    row.cell(padNumber(s.slots, 7), "slot_count", s.slots)
+        .cell(padNumber(s.drives, 8), "drive_count", s.drives)
+        .cell(padNumber(s.fans, 6), "fan_count", s.fans)
+        .cell(padNumber(s.tempSensors, 9), "temp_sensor_count", s.tempSensors)
+        .cell(padNumber(s.powerSupplies, 9), "power_supply_count", s.powerSupplies);
+    row.fact("alarm_count", s.alarms);
+    if (alarms) row.text(padNumber(s.alarms, 9));
+    row.text("\n");
+}
+
+}  // namespace
+
 void Enclosure::printSummaryRow(bool first) {
     std::ostream& out = console().out();
+    Shown row(listedEnclosure(listingName(), controllerNumber_));
     if (first) {
-        out << "\n" << pad("Enclosure", 14) << pad("Slots", 7) << pad("Drives", 8) << pad("Fans", 6)
-            << pad("TSUnits", 9) << pad("PSUnits", 9) << pad("Alarms", 9) << "\n"
-            << std::string(62, '-') << "\n";
+        row.text("\n" + pad("Enclosure", 14) + pad("Slots", 7) + pad("Drives", 8) + pad("Fans", 6) + pad("TSUnits", 9) +
+                 pad("PSUnits", 9) + pad("Alarms", 9) + "\n" + std::string(62, '-') + "\n");
         out.flush();
     }
     if (discoveryFailed_) {
-        out << "Error: Enclosure elements discovery fail.\n";
+        // The JSON output keeps the enclosure, failed, with the error.
+        row.text("Error: Enclosure elements discovery fail.\n");
+        if (Report* report = console().report())
+            report->enclosureFailed(listingName(), VX_Exception("Error: Enclosure elements discovery fail."));
         return;
     }
     EnclosureSummary s = summary();
-    out << pad(listingName(), 14) << padNumber(s.slots, 7) << padNumber(s.drives, 8) << padNumber(s.fans, 6)
-        << padNumber(s.tempSensors, 9) << padNumber(s.powerSupplies, 9) << padNumber(s.alarms, 9) << "\n";
+    row.text(pad(listingName(), 14));
+    summaryCells(row, s, true);
     out.flush();
 }
 
@@ -185,12 +220,13 @@ EnclosureTenorC::EnclosureTenorC(std::string name, int number, int controllerInd
 
 void EnclosureTenorC::printSummaryRow(bool first) {
     std::ostream& out = console().out();
+    Shown row(listedEnclosure("/" + name_, controllerNumber_));
     if (first) {
-        out << "\n" << pad("Encls", 14) << pad("Slots", 7) << pad("Drives", 8) << pad("Fans", 6) << pad("TSUnits", 9)
-            << pad("PSUnits", 9) << "\n-----------------------------------------------------\n";
+        row.text("\n" + pad("Encls", 14) + pad("Slots", 7) + pad("Drives", 8) + pad("Fans", 6) + pad("TSUnits", 9) +
+                 pad("PSUnits", 9) + "\n-----------------------------------------------------\n");
     }
     EnclosureSummary s = summary();
-    out << pad(name_, 14) << padNumber(s.slots, 7) << padNumber(s.drives, 8) << padNumber(s.fans, 6)
-        << padNumber(s.tempSensors, 9) << padNumber(s.powerSupplies, 9) << "\n";
+    row.text(pad(name_, 14));
+    summaryCells(row, s, false);
     out.flush();
 }

@@ -10,6 +10,7 @@
 #include "objects/port/drive_status.h"
 #include "objects/port/port.h"
 #include "console/console.h"
+#include "console/report.h"
 
 namespace {
 
@@ -125,34 +126,48 @@ void Port::printHeader(bool newer) const {
 
 void Port::printRow(bool newer, bool withHeader) {
     if (withHeader) printHeader(newer);
-    std::ostream& out = console().out();
     uint8_t status = 0;
     if (api_get_drive_status(id_, &status) != 0) status = 0;
+    // An empty or unusable port; the newer table leaves such ports out.
+    bool shown = (status & 128) || !newer || withHeader;
+    // Each value is read once, printed in its column and kept as a fact of
+    // the port's entry in the JSON output.
+    Shown row(shown && !withHeader ? controllerRow(controller_->number(), "ports") : nullptr);
+    row.fact("path", path_).fact("index", number_);
     if (!(status & 128)) {
-        // An empty or unusable port; the newer table leaves such ports out.
+        std::string name = driveStatusName(status);
+        row.fact("status", jsonToken(name)).fact("status_code", status).fact("status_text", name);
+        row.fact("unit", Json()).fact("unit_text", "-").fact("size_bytes", Json());
         if (!newer)
-            out << pad(name_, 7) << pad(driveStatusName(status), 17) << pad("-", 7) << pad("-", 12) << pad("-", 14)
-                << "-\n";
+            row.text(pad(name_, 7) + pad(name, 17) + pad("-", 7) + pad("-", 12) + pad("-", 14) + "-\n");
         else if (withHeader)
-            out << pad(name_, 6) << pad(driveStatusName(status), 15) << pad("-", 5) << pad("-", 10) << pad("-", 6)
-                << pad("-", 5) << pad("-", 13) << "-\n";
+            row.text(pad(name_, 6) + pad(name, 15) + pad("-", 5) + pad("-", 10) + pad("-", 6) + pad("-", 5) +
+                     pad("-", 13) + "-\n");
         return;
     }
     DriveUnit unit = driveUnit(true);
     std::string statusText = statusCell(status, unit);
     uint64_t blocks = 0;
-    if (api_get_drive_capacity(id_, &blocks) != 0) blocks = 0;
+    bool sized = api_get_drive_capacity(id_, &blocks) == 0;
+    if (!sized) blocks = 0;
+    row.fact("status", jsonToken(statusText)).fact("status_code", status).fact("status_text", statusText);
+    row.fact("unit", unit.isUnit ? Json("/" + controller_->name() + "/" + unit.text) : Json())
+        .fact("unit_text", unit.text);
+    row.fact("size_bytes", sized ? Json(blocks * 512) : Json());
     if (!newer) {
         char serial[32] = {};
-        if (api_get_drive_serial_number(id_, serial) != 0) serial[0] = '\0';
-        out << pad(name_, 7) << pad(statusText, 17) << pad(unit.text, 7) << pad(Console::formatSize(blocks), 12)
-            << Console::padUnsigned64(blocks, 14) << pad(serial, 20) << "\n";
+        bool serialRead = api_get_drive_serial_number(id_, serial) == 0;
+        if (!serialRead) serial[0] = '\0';
+        row.cell(pad(name_, 7) + pad(statusText, 17) + pad(unit.text, 7) + pad(Console::formatSize(blocks), 12) +
+                     Console::padUnsigned64(blocks, 14) + pad(serial, 20) + "\n",
+                 "serial", serialRead ? Json(serial) : Json());
         return;
     }
     uint32_t type = 0;
     if (api_get_drive_type(id_, &type) != 0) throwLibraryError();
     std::string phy = "-", slot = "-";
-    if (std::string(driveConnectionName(type)) == "Enclosure") {
+    bool enclosed = std::string(driveConnectionName(type)) == "Enclosure";
+    if (enclosed) {
         slot = enclosureSlotText();
     } else {
         uint64_t phyId = 0;
@@ -162,9 +177,16 @@ void Port::printRow(bool newer, bool withHeader) {
         phy = std::to_string(phyNumber);
     }
     char model[64] = {};
-    if (api_get_drive_model(id_, model) != 0) model[0] = '\0';
-    out << pad(name_, 6) << pad(statusText, 15) << pad(unit.text, 5) << pad(Console::formatSize(blocks), 10)
-        << pad(driveTypeName(type), 6) << pad(phy, 4) << pad(slot, 13) << pad(model, 20) << "\n";
+    bool modelRead = api_get_drive_model(id_, model) == 0;
+    if (!modelRead) model[0] = '\0';
+    std::string typeName = driveTypeName(type), connection = driveConnectionName(type);
+    row.fact("interface", typeName.empty() ? Json() : Json(jsonToken(typeName)))
+        .fact("connection", connection.empty() ? Json() : Json(jsonToken(connection)))
+        .fact("phy", jsonLeadingNumber(phy))
+        .fact("slot", slot == "-" ? Json() : Json(slot))
+        .fact("model", modelRead ? Json(model) : Json());
+    row.text(pad(name_, 6) + pad(statusText, 15) + pad(unit.text, 5) + pad(Console::formatSize(blocks), 10) +
+             pad(typeName, 6) + pad(phy, 4) + pad(slot, 13) + pad(model, 20) + "\n");
 }
 
 void Port::printIoRow(uint16_t count) {

@@ -91,6 +91,7 @@ bool LogicalDisk::isTaskRunning(uint64_t id) {
 std::string LogicalDisk::statusTextOf(uint64_t id) {
     uint8_t status = 0;
     if (api_get_unit_status(id, &status) != 0) throwLibraryError();
+    shownStatus_ = status;
     const char* paused = unitPausedStatusText(status);
     if (paused == nullptr || family().isAlto()) return unitStatusText(status);
     // A RAID-6 subunit rebuilds on its own; everywhere else the unit's task
@@ -141,30 +142,30 @@ bool LogicalDisk::needsAttention() {
 
 // --- Sizes, stripe and members.
 
-namespace {
-
-std::string gigabytes(uint64_t blocks) {
+std::string gigabytesText(uint64_t blocks) {
     std::ostringstream text;
     text << static_cast<double>(blocks) / 2097152.0;
     return text.str();
 }
-
-}  // namespace
 
 std::string LogicalDisk::sizeText() {
     return sizeTextOf(id_);
 }
 
 std::string LogicalDisk::sizeTextOf(uint64_t id) {
+    return gigabytesText(capacityOf(id));
+}
+
+uint64_t LogicalDisk::capacityOf(uint64_t id) {
     uint64_t blocks = 0;
     if (api_get_unit_capacity(id, &blocks) != 0) throwLibraryError();
-    return gigabytes(blocks);
+    return blocks;
 }
 
 std::string LogicalDisk::volumeSizeText(uint64_t volume) {
     uint64_t blocks = 0;
     if (api_get_unit_volume_sizes(volume, &blocks) != 0) throwLibraryError();
-    return gigabytes(blocks);
+    return gigabytesText(blocks);
 }
 
 std::string LogicalDisk::stripeText(uint64_t id) {
@@ -246,17 +247,25 @@ std::string LogicalDisk::autoVerifyText() {
 }
 
 std::string LogicalDisk::cacheText() {
+    shownCache_ = {};
     uint32_t write = 0;
     if (!featureLevelAbove36()) {
         if (api_get_unit_write_cache(id_, &write) != 0) throwLibraryError();
+        shownCache_.write = write == 1;
         return write == 1 ? "ON" : "OFF";
     }
     // With a read cache the column names both caches; a part that cannot be
     // read is left out.
     std::string text;
     uint32_t read = 0;
-    if (api_get_read_cache_policy(id_, &read) == 0) text = read == 1 ? "Rb" : read == 2 ? "Ri" : "";
-    if (api_get_unit_write_cache(id_, &write) == 0 && write == 1) text += "W";
+    if (api_get_read_cache_policy(id_, &read) == 0) {
+        text = read == 1 ? "Rb" : read == 2 ? "Ri" : "";
+        shownCache_.read = read <= 2 ? static_cast<int>(read) : -1;
+    }
+    if (api_get_unit_write_cache(id_, &write) == 0) {
+        if (write == 1) text += "W";
+        shownCache_.write = write == 1;
+    }
     return text.empty() ? "OFF" : text;
 }
 

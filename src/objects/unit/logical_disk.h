@@ -67,6 +67,9 @@ public:
     // Gigabytes as "931.513"; throws when the size cannot be read.
     std::string sizeText();
     std::string sizeTextOf(uint64_t id);
+    // The size of the unit or subunit `id` in 512-byte blocks; throws when
+    // it cannot be read.
+    uint64_t capacityOf(uint64_t id);
     std::string volumeSizeText(uint64_t volume);
     // "64K" for the unit or subunit `id`; "-" when it has no stripe.
     std::string stripeText(uint64_t id);
@@ -86,7 +89,8 @@ public:
     virtual bool getWriteCache(bool cached);
     bool getAutoVerify(bool cached);
     std::string autoVerifyText();
-    // The Cache column: "RiW", "RbW", "Ri", "W", "ON" or "OFF".
+    // The Cache column: "RiW", "RbW", "Ri", "W", "ON" or "OFF". What it
+    // read stays in `shownCache_`.
     virtual std::string cacheText();
     // The "durasafe" attribute of show.
     virtual void showDurasafe();
@@ -228,10 +232,23 @@ protected:
     std::string typeName_;
     bool redundant_;
 
+    // What the last status and cache texts were made of, for the JSON
+    // output: the status byte (-1 when the text came from several, as a
+    // RAID-6's does), the read cache (-1 unknown, 0 off, 1 basic, 2
+    // intelligent) and the write cache (-1 unknown, 0 off, 1 on).
+    int shownStatus_ = -1;
+    struct ShownCache {
+        int read = -1, write = -1;
+    } shownCache_;
+
 private:
     using ActionHandler = void (LogicalDisk::*)(std::istringstream&);
     static const std::pair<const char*, ActionHandler> kActions[];
 };
+
+// `blocks` 512-byte blocks in gigabytes as the unit tables show them
+// ("931.513").
+std::string gigabytesText(uint64_t blocks);
 
 // A prototype of the class that the type word of add, createunit or migrate
 // names ("raid5", "single", ...), with the defaults of a new unit; null for

@@ -7,13 +7,15 @@ struct TypeNames {
     int code;
     const char* object;  // "" where no unit class stands for the code
     const char* table;
+    const char* token;   // the JSON output's
 };
 
 const TypeNames kTypeNames[] = {
-    {0, "RAID-0", "RAID-0"},   {1, "", "RAID-1"},         {2, "RAID-1", "RAID-1"},   {5, "RAID-5", "RAID-5"},
-    {6, "RAID-10", "RAID-10"}, {7, "RAID-6", "RAID-6"},   {8, "RAID-50", "RAID-50"}, {11, "SINGLE", "SINGLE"},
-    {12, "", "DISK"},          {13, "SPARE", "SPARE"},    {14, "", "SUBUNIT"},       {15, "JBOD", "JBOD"},
-    {32, "Migrator", "UNKNOWN"}, {64, "UNKNOWN", "DEAD"},
+    {0, "RAID-0", "RAID-0", "raid0"},      {1, "", "RAID-1", "raid1"},          {2, "RAID-1", "RAID-1", "raid1"},
+    {5, "RAID-5", "RAID-5", "raid5"},      {6, "RAID-10", "RAID-10", "raid10"}, {7, "RAID-6", "RAID-6", "raid6"},
+    {8, "RAID-50", "RAID-50", "raid50"},   {11, "SINGLE", "SINGLE", "single"},  {12, "", "DISK", "disk"},
+    {13, "SPARE", "SPARE", "spare"},       {14, "", "SUBUNIT", "subunit"},      {15, "JBOD", "JBOD", "jbod"},
+    {32, "Migrator", "UNKNOWN", "migrator"}, {64, "UNKNOWN", "DEAD", "dead"},
 };
 
 const TypeNames* typeNamesOf(int code) {
@@ -81,7 +83,55 @@ const CompoundRow kCompoundRows[] = {
     {0, "OK"},
 };
 
+// Every status name a unit table shows, with the worst state it names
+// first and then the other states in it, worst first.
+struct StatusFacts {
+    const char* name;
+    std::vector<const char*> states;
+};
+
+const StatusFacts kStatusFacts[] = {
+    {"OK", {"ok"}},
+    {"VERIFYING", {"verifying"}},
+    {"VERIFY-PAUSED", {"verifying", "paused"}},
+    {"INITIALIZING", {"initializing"}},
+    {"INIT-PAUSED", {"initializing", "paused"}},
+    {"DEGRADED", {"degraded"}},
+    {"REBUILDING", {"rebuilding"}},
+    {"REBUILD-PAUSED", {"rebuilding", "paused"}},
+    {"RECOVERY", {"recovery"}},
+    {"MIGRATING", {"migrating"}},
+    {"MIGRATE-PAUSED", {"migrating", "paused"}},
+    {"INOPERABLE", {"inoperable"}},
+    {"DGRD-RBLD-VRFY", {"degraded", "rebuilding", "verifying"}},
+    {"DGRD-RBLD-INIT", {"degraded", "rebuilding", "initializing"}},
+    {"DGRD-RBLD-MGRT", {"degraded", "rebuilding", "migrating"}},
+    {"REBUILD-VERIFY", {"rebuilding", "verifying"}},
+    {"DEGRADED-VRFY", {"degraded", "verifying"}},
+    {"DEGRADED-RBLD", {"degraded", "rebuilding"}},
+    {"REBUILD-INIT", {"rebuilding", "initializing"}},
+    {"DEGRADED-INIT", {"degraded", "initializing"}},
+    {"DEGRADED-MGRT", {"degraded", "migrating"}},
+    {"REBUILD-MGRT", {"rebuilding", "migrating"}},
+};
+
 }  // namespace
+
+const char* unitTypeToken(int typeCode) {
+    const TypeNames* t = typeNamesOf(typeCode);
+    return t ? t->token : "unknown";
+}
+
+UnitStatusFacts unitStatusFacts(const std::string& name) {
+    for (const StatusFacts& f : kStatusFacts)
+        if (name == f.name) {
+            UnitStatusFacts facts{f.states.front(), {}};
+            // "ok" is the absence of any condition.
+            if (std::string(f.states.front()) != "ok") facts.conditions = f.states;
+            return facts;
+        }
+    return {"unknown", {}};
+}
 
 const char* unitObjectTypeName(int typeCode) {
     const TypeNames* t = typeNamesOf(typeCode);

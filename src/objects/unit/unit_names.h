@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The name a unit's own table row shows ("RAID-5", "Migrator"); empty for a
 // type code that no unit class stands for.
@@ -11,6 +12,21 @@ const char* unitObjectTypeName(int typeCode);
 // The name of the newer tables, used for subunits and the controller's
 // tables ("SUBUNIT", "DISK", "DEAD"); "UNKNOWN" for any other code.
 const char* unitTableTypeName(int typeCode);
+
+// The JSON output's token of a type code ("raid5", "single", "subunit");
+// "unknown" for any other code.
+const char* unitTypeToken(int typeCode);
+
+// The JSON output's reading of a unit status name a table shows, plain,
+// paused or compound: the worst state in it as `status` ("degraded" for
+// DEGRADED-RBLD) and every state it names as `conditions` ("degraded",
+// "rebuilding"; "paused" for a paused task). "unknown" and none for a name
+// not in the tables ("UNKNOWN", "-").
+struct UnitStatusFacts {
+    const char* status;
+    std::vector<const char*> conditions;
+};
+UnitStatusFacts unitStatusFacts(const std::string& name);
 
 // The status byte's name ("OK", "REBUILDING", ...); "UNKNOWN" for a byte
 // without one.

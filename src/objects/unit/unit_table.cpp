@@ -9,6 +9,7 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_names.h"
 #include "console/console.h"
+#include "console/report.h"
 
 namespace {
 
@@ -45,9 +46,36 @@ api_id_list subunitsOf(uint64_t id) {
 
 void LogicalDisk::printTableRow() {
     auto [rebuild, other] = completionTexts();
-    console().out() << cell(name_, 6) << cell(typeName_, 10) << cell(statusText(), 15) << cell(rebuild, 8)
-                    << cell(other, 8) << cell(stripeColumn(), 8) << cell(sizeText(), 10) << cell(cacheText(), 7)
-                    << cell(autoVerifyText(), 7) << "\n";
+    // Each value is read once, printed in its column and kept as a fact.
+    Shown row(controllerRow(controller_->number(), "units"));
+    row.cell(cell(name_, 6), "path", pathText()).fact("index", number_);
+    row.cell(cell(typeName_, 10), "type", unitTypeToken(typeCode_))
+        .fact("type_code", typeCode_)
+        .fact("type_text", typeName_);
+    shownStatus_ = -1;
+    std::string status = statusText();
+    UnitStatusFacts facts = unitStatusFacts(status);
+    Json conditions = Json::array();
+    for (const char* condition : facts.conditions) conditions.push(condition);
+    row.cell(cell(status, 15), "status", facts.status)
+        .fact("status_code", shownStatus_ < 0 ? Json() : Json(shownStatus_))
+        .fact("status_text", status)
+        .fact("conditions", conditions);
+    row.cell(cell(rebuild, 8), "rebuild_percent", jsonLeadingNumber(rebuild));
+    row.cell(cell(other, 8), "progress_percent", jsonLeadingNumber(other));
+    std::string stripe = stripeColumn();
+    Json stripeKbytes = jsonLeadingNumber(stripe);
+    row.cell(cell(stripe, 8), "stripe_bytes", stripeKbytes.isNull() ? Json() : Json(stripeKbytes.asSigned() * 1024));
+    uint64_t blocks = capacityOf(id_);
+    row.cell(cell(gigabytesText(blocks), 10), "size_bytes", blocks * 512);
+    std::string cache = cacheText();
+    static const char* const kReadCaches[] = {"off", "basic", "intelligent"};
+    row.cell(cell(cache, 7), "read_cache", shownCache_.read < 0 ? Json() : Json(kReadCaches[shownCache_.read]))
+        .fact("write_cache", shownCache_.write < 0 ? Json() : Json(shownCache_.write == 1))
+        .fact("cache_text", cache);
+    std::string autoVerify = autoVerifyText();
+    row.cell(cell(autoVerify, 7), "auto_verify", autoVerify == "-" ? Json() : Json(autoVerify == "ON"));
+    row.text("\n");
 }
 
 void LogicalDisk::printTable(bool withHeader) {

@@ -63,4 +63,26 @@ TEST(Json, KeysAreEscapedToo) {
     EXPECT_EQ(R"({"a\"b":1})", o.dump());
 }
 
+TEST(JsonToken, NamesTheTextModeShowsAsTokens) {
+    struct Case {
+        const char* text;
+        const char* token;
+    } cases[] = {
+        {"NOT-PRESENT", "not_present"}, {"NoBattery", "no_battery"}, {"WeakBat", "weak_bat"},
+        {"Low Latency", "low_latency"}, {"PCIe", "pcie"},            {"PCIX", "pcix"},
+        {"SAF-TE", "saf_te"},           {"1.5 Gbps", "1_5_gbps"},     {"OK", "ok"},
+        {"N/A", "n_a"},                 {"-", ""},                    {"Follow Unit Policy", "follow_unit_policy"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.token, jsonToken(c.text)) << c.text;
+}
+
+TEST(JsonLeadingNumber, TheNumberAColumnStartsWith) {
+    EXPECT_EQ("37", jsonLeadingNumber("37%(A)").dump());
+    EXPECT_EQ("64", jsonLeadingNumber("64K").dump());
+    EXPECT_EQ("2048", jsonLeadingNumber("2048 GB").dump());
+    EXPECT_EQ("null", jsonLeadingNumber("-").dump());
+    EXPECT_EQ("null", jsonLeadingNumber("N/A").dump());
+    EXPECT_EQ("null", jsonLeadingNumber("").dump());
+}
+
 }  // namespace

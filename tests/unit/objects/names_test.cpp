@@ -165,3 +165,39 @@ TEST(BbuNames, StatusReadyAndLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every status name a unit table can show has a JSON reading: each plain and
+// paused name, and the compound name of every set of RAID-6 flags.
+TEST(UnitNames, EveryStatusNameHasItsJsonFacts) {
+    std::vector<std::string> names;
+    for (int status = 0; status < 256; ++status) {
+        std::string plain = unitStatusText(static_cast<uint8_t>(status));
+        if (plain != "UNKNOWN") names.push_back(plain);
+        if (const char* paused = unitPausedStatusText(static_cast<uint8_t>(status))) names.push_back(paused);
+    }
+    for (unsigned flags = 0; flags < 64; ++flags) names.push_back(compoundStatusText(flags));
+    for (const std::string& name : names) {
+        UnitStatusFacts facts = unitStatusFacts(name);
+        EXPECT_STRNE("unknown", facts.status) << name;
+        if (std::string(facts.status) == "ok")
+            EXPECT_TRUE(facts.conditions.empty()) << name;
+        else
+            EXPECT_STREQ(facts.status, facts.conditions.front()) << name << ": the worst condition leads";
+    }
+}
+
+TEST(UnitNames, CompoundStatusIsTheWorstWithEveryCondition) {
+    UnitStatusFacts facts = unitStatusFacts("DEGRADED-RBLD");
+    EXPECT_STREQ("degraded", facts.status);
+    ASSERT_EQ(2u, facts.conditions.size());
+    EXPECT_STREQ("rebuilding", facts.conditions[1]);
+    facts = unitStatusFacts("REBUILD-PAUSED");
+    EXPECT_STREQ("rebuilding", facts.status);
+    EXPECT_STREQ("paused", facts.conditions.back());
+    EXPECT_STREQ("unknown", unitStatusFacts("-").status);
+    EXPECT_TRUE(unitStatusFacts("UNKNOWN").conditions.empty());
+}
+
+}  // namespace
