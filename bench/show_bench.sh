@@ -1,7 +1,7 @@
 #!/bin/sh
 # Whole-process figures of `vx_cli show`, `/c0 show all`, `/c0/u0 show all`
-# and `/c0/p0 show all` on the large lab and of `vx_cli show` on a
-# one-controller lab: wall time (mean of repeated runs), peak resident
+# and `/c0/p0 show all` on the large lab, the first two also with --json,
+# and of `vx_cli show` on a one-controller lab: wall time (mean of repeated runs), peak resident
 # memory, device requests (each a firmware round trip on hardware) and,
 # from the lab's request trace, how many of them repeat an earlier one.
 set -e
@@ -40,7 +40,9 @@ cat > "$work/one-source.json" <<'LAB'
 LAB
 VX_SIM_STATE="$work/one.json" "$sim" init "$work/one-source.json" > /dev/null
 measure "show (large lab)" "$work/large.json" show
+measure "--json show (large lab)" "$work/large.json" --json show
 measure "/c0 show all (large lab)" "$work/large.json" /c0 show all
+measure "--json /c0 show all (large lab)" "$work/large.json" --json /c0 show all
 measure "/c0/u0 show all (large lab)" "$work/large.json" /c0/u0 show all
 measure "/c0/p0 show all (large lab)" "$work/large.json" /c0/p0 show all
 measure "show (one controller)" "$work/one.json" show

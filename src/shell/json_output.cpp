@@ -17,12 +17,6 @@ Json textOrNull(const std::string& text) {
     return text.empty() ? Json() : Json(text);
 }
 
-// A progress sentence: the sentence up to its points, the result word,
-// and what may follow on the same line ("Done. The new unit is /c0/u2.").
-const std::regex kSentence(R"(^(.*\.\.\.)\s*(Done|Failed)\.\s*(.*)$)");
-// An object path in a sentence: "/c0/u1", "/c0/e0/slt3", "/e1/fan0", or
-// the same without its leading slash ("unit c0/u1").
-const std::regex kObjectPath(R"((^|[\s\[/])/?((?:c|e)\d+(?:/[a-z]+\d*)*))");
 
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r");
@@ -31,6 +25,9 @@ std::string trimmed(const std::string& text) {
 }
 
 std::string objectOf(const std::string& sentence, const std::string& fallback) {
+    // An object path in a sentence: "/c0/u1", "/c0/e0/slt3", "/e1/fan0", or
+    // the same without its leading slash ("unit c0/u1").
+    static const std::regex kObjectPath(R"((^|[\s\[/])/?((?:c|e)\d+(?:/[a-z]+\d*)*))");
     std::smatch found;
     if (std::regex_search(sentence, found, kObjectPath)) return "/" + found[2].str();
     return fallback;
@@ -40,6 +37,11 @@ std::string objectOf(const std::string& sentence, const std::string& fallback) {
 
 void splitCaptured(const std::string& captured, const std::string& object, const std::string& action,
                    Json& messages, Json& operations) {
+    // A progress sentence: the sentence up to its points, the result word,
+    // and what may follow on the same line ("Done. The new unit is
+    // /c0/u2."). The patterns are made on first use: the text mode never
+    // needs them.
+    static const std::regex kSentence(R"(^(.*\.\.\.)\s*(Done|Failed)\.\s*(.*)$)");
     std::istringstream lines(captured);
     for (std::string line; std::getline(lines, line);) {
         line = trimmed(line);
