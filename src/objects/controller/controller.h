@@ -248,8 +248,11 @@ protected:
     template <size_t N>
     std::string cached(std::string& cache, int (*query)(uint64_t, char (&)[N]));
     // A query of the getters above failed: `queryFailed_` is set and the
-    // failure reported.
+    // failure reported, in the text mode on standard output, or on
+    // standard error (`queryFailedOnStderr`, for the policy getters that
+    // report there); in the JSON mode also among the document's errors.
     void queryFailed();
+    void queryFailedOnStderr();
     // A value for the JSON output: null when the getter just called failed.
     Json queried(Json value) const;
 

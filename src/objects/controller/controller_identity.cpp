@@ -20,6 +20,13 @@ void Controller::queryFailed() {
         console().out() << libraryErrorText() << "\n";
 }
 
+void Controller::queryFailedOnStderr() {
+    queryFailed_ = true;
+    std::cerr << libraryErrorText() << "\n";
+    if (Report* report = console().report())
+        report->addError(VX_Exception(libraryErrorText(), libraryErrorOrigin()), "/" + name_);
+}
+
 template <size_t N>
 std::string Controller::cached(std::string& cache, int (*query)(uint64_t, char (&)[N])) {
     queryFailed_ = false;
@@ -107,10 +114,7 @@ std::string Controller::memoryText() {
     if (memoryKB_ == 0) {
         uint32_t bytes = 0;
         if (api_get_available_memory(handle_, &bytes) != 0) {
-            std::cerr << libraryErrorText() << "\n";
-            queryFailed_ = true;
-            if (Report* report = console().report())
-                report->addError(VX_Exception(libraryErrorText(), libraryErrorOrigin()), "/" + name_);
+            queryFailedOnStderr();
             return "";
         }
         memoryKB_ = bytes >> 10;
@@ -125,7 +129,7 @@ std::string Controller::autoCarveText(bool showMessage) {
     if (family_.isAlto()) return "Not Supported.";
     uint32_t on = 0;
     if (api_get_multi_lun_policy(handle_, &on) != 0) {
-        if (showMessage) std::cerr << libraryErrorText() << "\n";
+        if (showMessage) queryFailedOnStderr();
         return "";
     }
     autoCarveText_ = on == 1 ? "on" : on == 0 ? "off" : "";

@@ -1,7 +1,5 @@
 // The displays only the newer architecture has: bus information, task
 // rates and modes, carving, auto-rebuild and the newer policies.
-#include <iostream>
-
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller_models.h"
@@ -70,7 +68,7 @@ std::string ControllerOsprey::getAutoRebuild(bool showMessage) {
     if (!family_.atLeastTenorB()) return "Not Supported.";
     uint32_t policy = 0;
     if (api_get_auto_rebuild_policy(handle_, &policy) != 0) {
-        if (showMessage) std::cerr << libraryErrorText() << "\n";
+        if (showMessage) queryFailedOnStderr();
         return "";
     }
     return policy == 0 ? "off" : "on";
@@ -79,7 +77,7 @@ std::string ControllerOsprey::getAutoRebuild(bool showMessage) {
 std::string ControllerOsprey::getCarveSize(bool showMessage) {
     uint64_t sectors = 0;
     if (api_get_lun_size(handle_, &sectors) != 0) {
-        if (showMessage) std::cerr << libraryErrorText() << "\n";
+        if (showMessage) queryFailedOnStderr();
         return "";
     }
     return std::to_string((sectors + 1) >> 21) + " GB";
