@@ -4,8 +4,10 @@
 #include "shell/completion.h"
 
 #include <algorithm>
+#include <iostream>
 #include <sstream>
 
+#include "console/console.h"
 #include "library/host.h"
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
@@ -14,6 +16,7 @@
 #include "objects/port/phy.h"
 #include "objects/port/port.h"
 #include "objects/unit/logical_disk.h"
+#include "registry/controller_mgr.h"
 #include "shell/legacy.h"
 #include "shell/shell.h"
 
@@ -105,6 +108,69 @@ std::vector<std::string> firstWords() {
     return words;
 }
 
+// Sends the standard error stream to `sink` while it lives: what the
+// registry reports of a controller it leaves out is no candidate.
+class QuietErrors {
+public:
+    explicit QuietErrors(std::ostream& sink) : kept_(std::cerr.rdbuf(sink.rdbuf())) {}
+    ~QuietErrors() { std::cerr.rdbuf(kept_); }
+
+private:
+    std::streambuf* kept_;
+};
+
+// The battery unit's path takes commands only when a unit is fitted.
+bool bbuPresent(const Controller& controller) {
+    try {
+        return controller.bbu() && controller.bbu()->isPresent(false);
+    } catch (const VX_Exception&) {
+        return false;
+    }
+}
+
+void addElements(const Enclosure& enclosure, const std::string& base, std::vector<std::string>& paths) {
+    paths.push_back(base);
+    for (const auto& [kind, elements] : enclosure.elements())
+        for (const auto& element : elements) paths.push_back(base + "/" + element.first);
+}
+
+// The paths of the objects the hardware holds now, named as the registry
+// names them, so a path offered is one a command finds. Discovery reads
+// and never writes; what it would print goes nowhere.
+std::vector<std::string> objectPaths() {
+    std::vector<std::string> paths;
+    std::istringstream noInput;
+    std::ostringstream discarded;
+    Console quiet(noInput, discarded);
+    setConsole(&quiet);
+    {
+        QuietErrors silence(discarded);
+        try {
+            ControllerMgr registry;
+            for (const auto& [name, controller] : registry.controllers()) {
+                std::string base = "/" + name;
+                paths.push_back(base);
+                for (const auto& unit : controller->units()) paths.push_back(base + "/" + unit.first);
+                for (const auto& port : controller->ports()) paths.push_back(base + "/" + port.first);
+                for (const auto& phy : controller->phys()) paths.push_back(base + "/" + phy.first);
+                if (bbuPresent(*controller)) paths.push_back(base + "/bbu");
+                for (const auto& [enclosureName, enclosure] : controller->enclosures())
+                    addElements(*enclosure, base + "/" + enclosureName, paths);
+            }
+            for (const auto& [name, enclosure] : registry.tenorEnclosures()) addElements(*enclosure, "/" + name, paths);
+        } catch (const VX_Exception&) {
+            // No controller list: no path to offer.
+        }
+    }
+    setConsole(nullptr);
+    return paths;
+}
+
+// True for the words after which an object path stands.
+bool takesPath(const std::vector<std::string>& before) {
+    return before.empty() || (before.size() == 1 && (before[0] == "focus" || before[0] == "cf"));
+}
+
 bool isJsonOption(const std::string& word) {
     return word == "--json" || word == "-j" || word == "--json=pretty";
 }
@@ -124,7 +190,9 @@ std::vector<std::string> completionWords(const std::string& line) {
     while (!before.empty() && isJsonOption(before.front())) before.erase(before.begin());
 
     std::vector<std::string> words;
-    if (before.empty()) {
+    if (startsWith(current, "/") && takesPath(before)) {
+        words = objectPaths();
+    } else if (before.empty()) {
         words = firstWords();
     } else if (before[0] == "maint" && before.size() == 1) {
         words = maintWords();

@@ -4,9 +4,11 @@
 // shell and the objects dispatch on, so the completion cannot offer a word
 // the tool does not take nor miss one it does.
 //
-// It answers from those tables alone: it builds no registry, sends no
-// device request and writes nothing (no command log, no data folder, no
-// lab file), so it is fast; for any user but root it prints nothing.
+// Words come from those tables alone. Object paths (/c0, /c0/u1, /c0/e0/slot2,
+// /e1) come from discovering the hardware as every command does, which
+// only reads; nothing is written (no command log, no data folder) and
+// nothing but the candidates is printed. For any user but root it prints
+// nothing.
 #pragma once
 
 #include <ostream>

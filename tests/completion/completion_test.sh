@@ -2,23 +2,27 @@
 # Drives the completion function the way bash does (COMP_WORDS, COMP_CWORD,
 # COMP_LINE, COMP_POINT) with Debian's bash-completion loaded, for each line
 # of cases.txt, against the built vx_cli, in a scratch folder that holds the
-# files the file name cases complete. What a line offers is compared with
-# the table; and the folder must hold nothing new afterwards: asking writes
-# nothing.
+# files the file name cases complete and a lab of the default scenario, whose
+# objects the path cases complete. What a line offers is compared with the
+# table; and the folder must be as it was afterwards, every file's size and
+# time included: asking writes nothing, not even to the lab.
 #
-# usage: completion_test.sh VX_CLI COMPLETION_FILE CASES
+# usage: completion_test.sh VX_CLI COMPLETION_FILE CASES VX_SIM
 set -u
 cli=$1
 script=$2
 cases=$3
+sim=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
 touch cmds.txt firmware.img
 export VX_SIM_STATE=$scratch/lab.json VX_DATA_DIR=$scratch/data
+"$sim" init default >/dev/null || exit 1
 source /usr/share/bash-completion/bash_completion
 source "$script"
-before=$(find . | sort)
+listing() { find . -printf '%p %s %T@\n' | LC_ALL=C sort; }
+before=$(listing)
 
 status=0
 while IFS='|' read -r typed want; do
@@ -50,7 +54,7 @@ while IFS='|' read -r typed want; do
     fi
 done < "$cases"
 
-after=$(find . | sort)
+after=$(listing)
 if [[ $before != "$after" ]]; then
     echo "the completion left files behind:"
     diff <(echo "$before") <(echo "$after")

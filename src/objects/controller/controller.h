@@ -57,6 +57,7 @@ public:
     BBU* bbu() const { return bbu_.get(); }
     const std::map<std::string, std::unique_ptr<LogicalDisk>>& units() const { return units_; }
     const std::map<std::string, std::unique_ptr<Port>>& ports() const { return ports_; }
+    const std::map<std::string, std::unique_ptr<Phy>>& phys() const { return phys_; }
 
     // --- Event lists, schedules and policies; the defaults refuse.
     virtual void showAlarms();

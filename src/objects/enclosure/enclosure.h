@@ -43,6 +43,8 @@ public:
 
     // The element of `kind` named exactly `name`; null when absent.
     Object* findElement(ElementKind kind, const std::string& name) const;
+    // Every element, by kind and then by name ("slot2", "fan0").
+    const std::map<ElementKind, Elements>& elements() const { return elements_; }
 
     const std::string& name() const { return name_; }
     const std::string& pathText() const { return pathText_; }
