@@ -1,6 +1,6 @@
 // The UTC calendar date of a lab time, computed rather than asked of the C
-// library: every lab time up to the end of year 9999 converts the same way
-// on every host (Windows' gmtime stops at year 3000).
+// library: every lab time, and any date up to the end of year 9999, converts
+// the same way on every host (Windows' gmtime stops at year 3000).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The lab's controllers, drives and units read out of its state, with defaults.
 #include "platform/sim/lab_model.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -131,7 +132,8 @@ const LabJson* unitOfPort(const LabJson& controller, int port) {
 int64_t now(const LabJson& state) {
     auto it = state.find("clock");
     if (it != state.end() && it->is_number()) return it->get<int64_t>();
-    return static_cast<int64_t>(std::time(nullptr));
+    // The controller's clock ends where its time stamps do.
+    return std::min<int64_t>(std::time(nullptr), kMaxClock);
 }
 
 int driveStatusByte(const std::string& name) {

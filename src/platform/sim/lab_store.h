@@ -22,10 +22,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The latest lab time: 9999-12-31 23:59:59 UTC. The clock, task starts and
-// event times stay at or below it, and so does every advance, so that no
-// sum or difference of times the lab takes can overflow.
-inline constexpr int64_t kMaxClock = 253402300799;
+// The latest lab time: 2106-02-07 06:28:15 UTC, the last second the
+// controller's 32-bit time stamps (the event records) hold, so that the lab
+// never stamps an event with a time the record cannot carry. The clock,
+// task starts and event times stay at or below it, and so does every
+// advance; no sum or difference of lab times can overflow.
+inline constexpr int64_t kMaxClock = 0xFFFFFFFFLL;
 
 // The largest block count of a drive or of a unit's volumes together: 2^48
 // blocks of 512 bytes (128 PiB), far beyond any drive, and small enough that

@@ -7,7 +7,6 @@ namespace lab_check {
 
 namespace {
 
-constexpr int64_t kMaxClock = 253402300799;
 constexpr int64_t kMaxU32 = 0xFFFFFFFFLL;
 
 void checkWorkload(const LabJson& owner, const std::string& path) {

@@ -109,16 +109,16 @@ TEST(VxSim, Verbs) {
 
 namespace {
 
-// The clock stops at the last second of 9999: an advance past it is
-// refused and leaves the lab as it was.
+// The clock stops at the last second a 32-bit time stamp holds: an advance
+// past it is refused and leaves the lab as it was.
 TEST(VxSim, AdvanceStaysWithinTheClocksRange) {
     char pattern[] = "/tmp/vx_sim_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string folder = pattern, lab = folder + "/lab.json";
-    const std::string start = R"({"clock": 253402300790, "controllers": []})";
+    const std::string start = R"({"clock": 4294967286, "controllers": []})";
     std::ofstream(lab) << start;
     std::vector<std::string> env{"VX_SIM_STATE=" + lab};
-    const std::string refusal = "vx_sim: the lab's clock cannot go past 253402300799 (9999-12-31 23:59:59 UTC)\n";
+    const std::string refusal = "vx_sim: the lab's clock cannot go past 4294967295 (2106-02-07 06:28:15 UTC)\n";
     for (const char* seconds : {"11", "9223372036854775807"}) {
         ProcessResult r = runProcess({VX_SIM_BINARY, "advance", seconds}, env, folder, "", false);
         EXPECT_EQ(1, r.status) << seconds;
@@ -127,7 +127,7 @@ TEST(VxSim, AdvanceStaysWithinTheClocksRange) {
     std::ifstream in(lab);
     EXPECT_EQ(start, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     ProcessResult r = runProcess({VX_SIM_BINARY, "advance", "9"}, env, folder, "", false);
-    EXPECT_EQ("Lab clock at 253402300799.\n", r.out);
+    EXPECT_EQ("Lab clock at 4294967295.\n", r.out);
     EXPECT_EQ(0, r.status);
     std::filesystem::remove_all(folder);
 }

@@ -113,7 +113,7 @@ int runAdvance(const VerbArgs& args) {
         // Both are at most kMaxClock, so the comparison cannot overflow.
         if (seconds > kMaxClock || now > kMaxClock - seconds)
             throw std::runtime_error("the lab's clock cannot go past " + std::to_string(kMaxClock) +
-                                     " (9999-12-31 23:59:59 UTC)");
+                                     " (2106-02-07 06:28:15 UTC)");
         clock = now + seconds;
         state["clock"] = clock;
         // Tasks that finish meanwhile finish at their own moment.
