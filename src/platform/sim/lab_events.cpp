@@ -36,6 +36,20 @@ uint64_t idOf(const LabJson& event) {
     return number(event, "id", 0);
 }
 
+// The place of the first event whose id is above `id` (the queue's size
+// when there is none). The ids rise from the oldest, so the queue is
+// halved rather than walked: a reader walking the whole queue one event at
+// a time pays the same for each event however long the queue is.
+size_t firstAbove(const LabJson& queue, uint64_t id) {
+    size_t low = 0, high = queue.size();
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (idOf(queue[middle]) <= id) low = middle + 1;
+        else high = middle;
+    }
+    return low;
+}
+
 }  // namespace
 
 std::string unitParam(int unit) {
@@ -75,14 +89,15 @@ const LabJson* findEvent(const LabJson& controller, EventWalk walk, uint32_t seq
     switch (walk) {
     case EventWalk::First: return &queue.front();
     case EventWalk::Last: return &queue.back();
-    case EventWalk::Before:
-        for (size_t i = queue.size(); i-- > 0;)
-            if (idOf(queue[i]) < sequence) return &queue[i];
-        return nullptr;
-    case EventWalk::After:
-        for (const LabJson& event : queue)
-            if (idOf(event) > sequence) return &event;
-        return nullptr;
+    case EventWalk::Before: {
+        // The last event below `sequence`: the one before the first at or above it.
+        size_t first = sequence == 0 ? 0 : firstAbove(queue, sequence - uint64_t{1});
+        return first == 0 ? nullptr : &queue[first - 1];
+    }
+    case EventWalk::After: {
+        size_t first = firstAbove(queue, sequence);
+        return first == queue.size() ? nullptr : &queue[first];
+    }
     }
     return nullptr;
 }

@@ -71,6 +71,7 @@ void LabStore::refresh(bool locked) {
         LabJson fresh = builtinScenario("default");
         write(fresh);
         state_ = std::move(fresh);
+        ++version_;
         return;
     }
 }
@@ -85,6 +86,7 @@ bool LabStore::load() {
     if (!problem.empty()) throw fileError(problem);
     state_ = std::move(parsed);
     stamp_ = stamp;
+    ++version_;
     return true;
 }
 
@@ -110,6 +112,7 @@ bool LabStore::modify(const std::function<bool(LabJson&)>& change) {
     if (!problem.empty()) throw fileError("change refused: " + problem);
     write(changed);
     state_ = std::move(changed);
+    ++version_;
     return true;
 }
 
@@ -123,6 +126,7 @@ void LabStore::replace(const LabJson& state) {
     labfile::Lock lock = takeLock();
     write(copy);
     state_ = std::move(copy);
+    ++version_;
 }
 
 void LabStore::write(const LabJson& state) {

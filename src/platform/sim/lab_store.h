@@ -71,6 +71,10 @@ public:
     // What a file above kMaxLabFileBytes is called: "larger than 16 MiB".
     static std::string tooLarge();
 
+    // Which state state() holds: the number changes whenever the state is
+    // read anew or changed, so equal numbers mean the same state.
+    uint64_t version() const { return version_; }
+
 private:
     // Brings the cache up to date with the file, creating a missing file
     // from the "default" scenario; `locked` tells whether the caller holds
@@ -96,6 +100,7 @@ private:
     std::string path_;
     LabJson state_;
     labfile::Stamp stamp_;
+    uint64_t version_ = 0;
 };
 
 // The first problem of `state` against the lab format, as

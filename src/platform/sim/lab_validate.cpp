@@ -272,6 +272,9 @@ private:
 // and parameter text.
 void checkEvents(const LabJson& controller, const std::string& path, int64_t family) {
     const LabJson* events = optionalArray(controller, path, "events");
+    if (events && events->size() > lab::kEventQueueLimit)
+        fail(at(path, "events"), "at most " + std::to_string(lab::kEventQueueLimit) +
+                                     " events, as many as the controller's queue holds");
     int64_t previous = 0;
     for (size_t i = 0; events && i < events->size(); ++i) {
         std::string where = at(at(path, "events"), i);

@@ -52,6 +52,7 @@ LabStore& SimDriver::store() {
 
 void SimDriver::reset() {
     lastState_ = nullptr;
+    settledFrom_.reset();
     store_.reset();
     handles_.clear();
     locked_.clear();
@@ -124,13 +125,19 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
     // Background tasks move with the clock: a controller with running tasks
     // is answered from a copy brought to the present, the state a write at
     // this moment would store. A task waiting outside its schedule's window
-    // answers as a held one.
+    // answers as a held one. The copy is made once for each state,
+    // controller and moment, so that a command reading many records (a walk
+    // of the event queue) does not copy the controller for each.
     int64_t now = lab::now(*state);
     const LabJson* controller = &controllers[it->second];
     if (lab::hasRunningTasks(*controller)) {
-        settled_ = *controller;
-        lab::settleTasks(settled_, now);
-        lab::holdWaitingTasks(settled_, now);
+        SettledFrom from{store().version(), it->second, now};
+        if (settledFrom_ != from) {
+            settled_ = *controller;
+            lab::settleTasks(settled_, now);
+            lab::holdWaitingTasks(settled_, now);
+            settledFrom_ = from;
+        }
         controller = &settled_;
     }
     SimRequest request(*this, it->second, *controller, now, ByteView(buffer, size));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ private:
     std::unique_ptr<LabStore> store_;
     const LabJson* lastState_ = nullptr;   // the lab as last read
     LabJson settled_;                      // a controller brought to the present
+    // What settled_ was made from: the state's version, the controller and
+    // the moment.
+    struct SettledFrom {
+        uint64_t version;
+        int controller;
+        int64_t now;
+        bool operator==(const SettledFrom&) const = default;
+    };
+    std::optional<SettledFrom> settledFrom_;
     std::map<DeviceHandle, int> handles_;  // open handle -> controller index
     DeviceHandle nextHandle_ = 1;
     std::map<int, bool> locked_;           // the configuration lock per controller

@@ -78,6 +78,10 @@ TEST(LabFormat, SoundDocuments) {
 TEST(LabFormat, FirstProblemWithItsPath) {
     std::string nine;
     for (int i = 0; i < 9; ++i) nine += (i ? "," : "") + std::string(R"({"family": 8})");
+    // One event more than the controller's queue holds.
+    std::string events;
+    for (int id = 1; id <= 1025; ++id)
+        events += (id > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(id) + R"(, "time": 0, "code": 9})";
     const Case cases[] = {
         {"[]", "top level: must be an object"},
         {"{}", "controllers: missing"},
@@ -201,6 +205,8 @@ TEST(LabFormat, FirstProblemWithItsPath) {
          "controllers[0].events[0].time: must be an integer from 0 to 4294967295"},
         {controller(R"("family": 8, "events": [{"id": 1, "time": 4294967296, "code": 9}])"),
          "controllers[0].events[0].time: must be an integer from 0 to 4294967295"},
+        {controller(R"("family": 8, "events": [)" + events + "]"),
+         "controllers[0].events: at most 1024 events, as many as the controller's queue holds"},
         // The firmware's queue: ids rising from the oldest, and a code the
         // record can carry (0 marks the end of the queue).
         {controller(R"("family": 8, "events": [{"id": 1, "time": 0, "code": 9}, {"id": 1, "time": 0, "code": 9},

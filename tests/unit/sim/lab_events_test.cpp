@@ -35,4 +35,31 @@ TEST(LabEvents, IdsPastThirtyTwoBitsNumberTheQueueAfresh) {
     EXPECT_EQ("", validateLab({{"controllers", {controller}}}));
 }
 
+// The walks find their neighbours by id, also across gaps an earlier
+// overflow of the queue or a hand-made lab leaves.
+TEST(LabEvents, WalksBeforeAndAfterAnId) {
+    LabJson controller = {{"family", 8},
+                          {"events", {{{"id", 2}, {"time", 1}, {"code", 2}},
+                                      {{"id", 5}, {"time", 2}, {"code", 5}},
+                                      {{"id", 9}, {"time", 3}, {"code", 7}}}}};
+    struct Case {
+        lab::EventWalk walk;
+        uint32_t sequence;
+        uint64_t found;  // 0: none
+    } cases[] = {
+        {lab::EventWalk::Before, 0, 0}, {lab::EventWalk::Before, 2, 0},  {lab::EventWalk::Before, 3, 2},
+        {lab::EventWalk::Before, 5, 2}, {lab::EventWalk::Before, 6, 5},  {lab::EventWalk::Before, 9, 5},
+        {lab::EventWalk::Before, 4294967295u, 9},
+        {lab::EventWalk::After, 0, 2},  {lab::EventWalk::After, 2, 5},   {lab::EventWalk::After, 4, 5},
+        {lab::EventWalk::After, 5, 9},  {lab::EventWalk::After, 9, 0},   {lab::EventWalk::After, 4294967295u, 0},
+        {lab::EventWalk::First, 7, 2},  {lab::EventWalk::Last, 0, 9},
+    };
+    for (const Case& c : cases) {
+        const LabJson* event = lab::findEvent(controller, c.walk, c.sequence);
+        EXPECT_EQ(c.found, event ? lab::number(*event, "id", 0) : 0)
+            << static_cast<int>(c.walk) << " " << c.sequence;
+    }
+    EXPECT_EQ(nullptr, lab::findEvent({{"family", 8}}, lab::EventWalk::Last, 0));
+}
+
 }  // namespace
