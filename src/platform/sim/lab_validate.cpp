@@ -10,6 +10,7 @@
 
 #include "platform/sim/lab_validate_statistics.h"
 #include "platform/sim/lab_events.h"
+#include "platform/sim/lab_faults.h"
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_json_checks.h"
 #include "platform/sim/lab_validate_enclosures.h"
@@ -398,6 +399,7 @@ std::string validateLab(const LabJson& state) {
         if (static_cast<int64_t>(controllers->size()) > kMaxControllers)
             fail("controllers", "at most " + std::to_string(kMaxControllers) + " controllers");
         for (size_t i = 0; i < controllers->size(); ++i) checkController((*controllers)[i], at("controllers", i));
+        lab::checkFaults(state);
         return "";
     } catch (const Problem& problem) {
         return problem.text;

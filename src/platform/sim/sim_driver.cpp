@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/driver_interface.h"
+#include "platform/sim/lab_faults.h"
 #include "platform/sim/lab_file.h"
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_tasks.h"
@@ -114,10 +115,19 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
     auto it = handles_.find(handle);
     if (buffer) traceRequest(it == handles_.end() ? -1 : it->second, controlCode, ByteView(buffer, size));
     if (it == handles_.end()) return EBADF;
-    if (controlCode != kIoctlScsiMiniport) return EINVAL;
-    if (buffer == nullptr || size < kHeaderSize) return EINVAL;
+    // A lab that cannot be read has no fault rules; the request finds out
+    // why once the driver has looked at the request itself.
     uint32_t error = 0;
     const LabJson* state = currentState(error);
+    lab::FaultAnswer fault;
+    if (state && buffer && state->contains("faults")) {
+        fault = takeFault(*state, it->second, controlCode, ByteView(buffer, size), error);
+        if (error) return error;
+        if (fault.taken) state = currentState(error);
+    }
+    if (fault.kind == lab::FaultAnswer::OsError) return fault.code;
+    if (controlCode != kIoctlScsiMiniport) return EINVAL;
+    if (buffer == nullptr || size < kHeaderSize) return EINVAL;
     if (!state) return error;
     // A controller that left the lab since it was opened is gone.
     const LabJson& controllers = (*state)["controllers"];
@@ -141,5 +151,25 @@ uint32_t SimDriver::deviceControl(DeviceHandle handle, uint32_t controlCode, uin
         controller = &settled_;
     }
     SimRequest request(*this, it->second, *controller, now, ByteView(buffer, size));
+    if (fault.kind == lab::FaultAnswer::Error) request.failWith(fault.code);
     return request.run();
+}
+
+lab::FaultAnswer SimDriver::takeFault(const LabJson& state, int controller, uint32_t controlCode, ByteView request,
+                                      uint32_t& error) {
+    lab::FaultAnswer answer;
+    std::string line = traceLine(controller, controlCode, request);
+    if (!lab::faultPending(state, line)) return answer;
+    // Counted under the lab's lock, on the state read under it, so that a
+    // fault meant to fire once fires once among all the programs using the lab.
+    try {
+        store().modify([&](LabJson& locked) {
+            answer = lab::takeFault(locked, line);
+            return answer.taken;
+        });
+    } catch (const LabError& e) {
+        lastProblem_ = e.what();
+        error = kLabDamaged;
+    }
+    return answer;
 }

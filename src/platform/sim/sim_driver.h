@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
+#include "platform/sim/lab_faults.h"
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_store.h"
 
@@ -43,6 +45,10 @@ public:
 private:
     // Reads the state, turning a damaged lab into its error code.
     const LabJson* currentState(uint32_t& error);
+    // How a fault rule of the lab, as read in `state`, answers `request` to
+    // `controller`; `error` is set when the lab could not count it.
+    lab::FaultAnswer takeFault(const LabJson& state, int controller, uint32_t controlCode, ByteView request,
+                               uint32_t& error);
 
     std::unique_ptr<LabStore> store_;
     const LabJson* lastState_ = nullptr;   // the lab as last read

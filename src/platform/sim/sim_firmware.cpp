@@ -171,6 +171,18 @@ static bool locate(ByteView& data, bool oldest, Address& a, bool& tableKnown) {
     return true;
 }
 
+bool SimFirmware::refuse(ByteView packet, ByteView data, uint16_t code) {
+    packet_ = packet;
+    uint8_t opcode = arg(0) & 0x1F;
+    Address a;
+    bool tableKnown = false;
+    if ((opcode == kOpGetParameter || opcode == kOpSetParameter) && locate(data, oldest_, a, tableKnown))
+        return fail(code, where(a));
+    char text[32];
+    std::snprintf(text, sizeof text, "(opcode 0x%02X)", opcode);
+    return fail(code, text);
+}
+
 // A refusal of a parameter command: the firmware's error code and text.
 struct Refusal {
     uint16_t code = 0;

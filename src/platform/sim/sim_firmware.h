@@ -24,6 +24,11 @@ public:
     // firmware failed; the packet then carries the failure.
     bool execute(ByteView packet, ByteView data);
 
+    // Answers the command in `packet` with the firmware error `code`
+    // instead of running it (a fault rule of the lab took it), describing
+    // the parameter or the opcode it was given. Always false.
+    bool refuse(ByteView packet, ByteView data, uint16_t code);
+
     // The download this controller receives in this program; the download
     // command fails without one.
     void setDownload(lab::Download* download) { download_ = download; }

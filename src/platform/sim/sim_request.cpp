@@ -53,6 +53,11 @@ uint32_t SimRequest::run() {
 void SimRequest::newerSeries() {
     setReturn(0);
     uint32_t control = buffer_.u32(16);
+    bool passThroughRequest = (control & 0xFFFF0000u) == kControlPassThrough;
+    if (fault_ && !passThroughRequest) {
+        setReturn(fault_);
+        return;
+    }
     switch (control) {
     case 0x00000001: driverInformation(); return;
     case 0xE0000001: case 0xE0000002: case 0xE0000003: case 0xE0000004: event(control); return;
@@ -61,7 +66,7 @@ void SimRequest::newerSeries() {
     case 0xFFFF0002: return;  // commit: the lab keeps nothing pending
     default: break;
     }
-    if ((control & 0xFFFF0000u) == kControlPassThrough) {
+    if (passThroughRequest) {
         passThrough(control);
         return;
     }
@@ -156,7 +161,8 @@ void SimRequest::passThrough(uint32_t control) {
                         : ByteView(nullptr, 0);
     SimFirmware firmware(driver_.store(), state_, controller_, false, now_);
     firmware.setDownload(&driver_.downloads_[controller_]);
-    if (!firmware.execute(packet, data)) setReturn(kReturnFirmwareError);
+    bool done = fault_ ? firmware.refuse(packet, data, static_cast<uint16_t>(fault_)) : firmware.execute(packet, data);
+    if (!done) setReturn(kReturnFirmwareError);
 }
 
 void SimRequest::oldestSeries() {
@@ -169,5 +175,6 @@ void SimRequest::oldestSeries() {
     ByteView data = buffer_.sub(kOldDataOffset, buffer_.size() - kOldDataOffset);
     SimFirmware firmware(driver_.store(), state_, controller_, true, now_);
     firmware.setDownload(&driver_.downloads_[controller_]);
-    firmware.execute(packet, data);
+    if (fault_) firmware.refuse(packet, data, static_cast<uint16_t>(fault_));
+    else firmware.execute(packet, data);
 }

@@ -20,6 +20,11 @@ public:
     // return code), else the operating-system error of the call.
     uint32_t run();
 
+    // Makes run() answer the request with `code` instead of carrying it
+    // out (a fault rule of the lab took it): a firmware command fails with
+    // that firmware error, a driver request returns it as its return code.
+    void failWith(uint32_t code) { fault_ = code; }
+
 private:
     void newerSeries();
     void oldestSeries();
@@ -35,4 +40,5 @@ private:
     const LabJson& state_;
     int64_t now_;
     ByteView buffer_;
+    uint32_t fault_ = 0;
 };

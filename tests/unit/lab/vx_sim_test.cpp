@@ -29,6 +29,8 @@ const char kUsage[] =
     "  vx_sim workload /cN/uM|/cN/pM READS WRITES KB MS [DEPTH]  set a steady workload (0 0: none)\n"
     "  vx_sim image /cN FILE [WORDS]  write a firmware image (size=, level=, lowest=, version=, damage=)\n"
     "  vx_sim reset /cN               reset the controller: a downloaded firmware runs\n"
+    "  vx_sim fault add|list|clear [RULE]  make requests fail (RULE: trace words, error|os-error CODE [after K] "
+    "[once|times N])\n"
     "  vx_sim help                    print this text\n"
     "\n"
     "Scenarios: default, empty, families, large (init writes \"default\" when given none).\n"
@@ -60,6 +62,23 @@ std::string expand(std::string text, const std::string& folder) {
     return text;
 }
 
+// Runs vx_sim with each invocation in turn against the lab in `folder`.
+void checkRuns(const std::vector<Invocation>& runs, const std::string& folder) {
+    for (const Invocation& run : runs) {
+        std::vector<std::string> argv{VX_SIM_BINARY};
+        argv.insert(argv.end(), run.args.begin(), run.args.end());
+        std::vector<std::string> env{run.dataDir ? "VX_DATA_DIR=" + folder + "/data"
+                                                 : "VX_SIM_STATE=" + folder + "/vx_sim.json"};
+        ProcessResult result = runProcess(argv, env, folder, "", false);
+        std::string line;
+        for (const std::string& arg : run.args) line += (line.empty() ? "" : " ") + arg;
+        if (line.empty()) line = "(none)";
+        EXPECT_EQ(expand(run.out, folder), result.out) << line;
+        EXPECT_EQ(expand(run.err, folder), result.err) << line;
+        EXPECT_EQ(run.status, result.status) << line;
+    }
+}
+
 TEST(VxSim, Verbs) {
     char pattern[] = "/tmp/vx_sim_test.XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -68,7 +87,7 @@ TEST(VxSim, Verbs) {
     std::ofstream(folder + "/clock.json") << R"({"clock": 1767225600, "controllers": []})";
 
     // In order: each run sees the lab the runs before it left.
-    const Invocation runs[] = {
+    checkRuns({
         {{"init", "empty"}, "Lab @/vx_sim.json initialized from empty.\n", "", 0},
         {{"export"}, "{\n  \"controllers\": []\n}\n", "", 0},
         {{"show"}, "Lab: @/vx_sim.json\nNo controllers.\n", "", 0},
@@ -90,18 +109,58 @@ TEST(VxSim, Verbs) {
         {{"--help", "init"}, "", std::string("vx_sim: unknown verb \"--help\"\n") + kUsage, 2},
         {{"--version"}, "vx_sim 1.04.07.002\n", "", 0},
         {{"init", "empty"}, "Lab @/data/Qelt/vx_sim.json initialized from empty.\n", "", 0, true},
+    }, folder);
+    std::filesystem::remove_all(folder);
+}
+
+// Fault rules given in the words of the request trace: added, listed with
+// their counts, refused as the lab file would refuse them, and cleared.
+TEST(VxSim, FaultRules) {
+    char pattern[] = "/tmp/vx_sim_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern;
+    auto add = [](std::vector<std::string> words) {
+        words.insert(words.begin(), {"fault", "add"});
+        return words;
     };
-    for (const Invocation& run : runs) {
-        std::vector<std::string> argv{VX_SIM_BINARY};
-        argv.insert(argv.end(), run.args.begin(), run.args.end());
-        std::vector<std::string> env{run.dataDir ? "VX_DATA_DIR=" + folder + "/data"
-                                                 : "VX_SIM_STATE=" + folder + "/vx_sim.json"};
-        ProcessResult result = runProcess(argv, env, folder, "", false);
-        std::string line = run.args.empty() ? "(none)" : run.args[0];
-        EXPECT_EQ(expand(run.out, folder), result.out) << line;
-        EXPECT_EQ(expand(run.err, folder), result.err) << line;
-        EXPECT_EQ(run.status, result.status) << line;
-    }
+    const std::string usage = "usage: vx_sim fault add|list|clear [RULE]\n";
+    checkRuns({
+        {{"init", "empty"}, "Lab @/vx_sim.json initialized from empty.\n", "", 0},
+        {{"fault", "list"}, "No faults.\n", "", 0},
+        {add({"c1", "0x108", "op", "0x53", "set", "0x8407/9", "error", "0x0114"}),
+         "Fault 1: c1 0x108 op 0x53 set 0x8407/9 -> error 0x0114, always; matched 0\n", "", 0},
+        {add({"*", "0x105", "event-after", "os-error", "5", "after", "2", "once"}),
+         "Fault 2: * 0x105 event-after -> os error 5, after 2, once; matched 0\n", "", 0},
+        {add({"c0", "old", "op", "0x52", "error", "260", "times", "3"}),
+         "Fault 3: c0 old op 0x52 -> error 0x0104, 3 times; matched 0\n", "", 0},
+        {add({"c7", "ioctl", "os-error", "0x16", "always"}), "Fault 4: c7 ioctl -> os error 22, always; matched 0\n",
+         "", 0},
+        {{"fault", "list"},
+         "Fault 1: c1 0x108 op 0x53 set 0x8407/9 -> error 0x0114, always; matched 0\n"
+         "Fault 2: * 0x105 event-after -> os error 5, after 2, once; matched 0\n"
+         "Fault 3: c0 old op 0x52 -> error 0x0104, 3 times; matched 0\n"
+         "Fault 4: c7 ioctl -> os error 22, always; matched 0\n",
+         "", 0},
+        // Refused, the lab keeps its rules as they were.
+        {add({"c1", "0x108", "error", "0x10000"}), "", "vx_sim: error: must be an integer from 1 to 65535\n", 1},
+        {add({"c1", "0x108", "error", "0"}), "", "vx_sim: error: must be an integer from 1 to 65535\n", 1},
+        {add({"c1", "0x108", "error", "x"}), "", "vx_sim: \"x\" is not a code\n", 1},
+        {add({"c1", "0x108"}), "", "vx_sim: give the answer: error CODE or os-error CODE\n", 1},
+        {add({"error", "5"}), "", "vx_sim: request: must name at least the controller, as the trace does (c0, or * for any)\n", 1},
+        {add({"c8", "error", "5"}), "", "vx_sim: request: must begin with the controller, c0 to c7, or * for any\n", 1},
+        {add({"0x108", "error", "5"}), "", "vx_sim: request: must begin with the controller, c0 to c7, or * for any\n", 1},
+        {add({"c1", "ioctl", "error", "5"}), "",
+         "vx_sim: error: an ioctl request carries no code to answer with; give os_error\n", 1},
+        {add({"c1", "error", "5", "times", "0"}), "", "vx_sim: times: must be an integer from 1 to 4294967295\n", 1},
+        {add({"c1", "error", "5", "after"}), "", "vx_sim: \"after\" needs a number\n", 1},
+        {add({"c1", "error", "5", "twice"}), "", "vx_sim: \"twice\" is none of after, once, times, always\n", 1},
+        {{"fault", "remove"}, "", "vx_sim: \"remove\" is none of add, list, clear\n", 1},
+        {{"fault", "list", "all"}, "", "vx_sim: \"list\" takes no more words\n", 1},
+        {{"fault"}, "", usage, 2},
+        {{"fault", "clear"}, "Faults cleared.\n", "", 0},
+        {{"fault", "list"}, "No faults.\n", "", 0},
+        {{"fault", "clear"}, "Faults cleared.\n", "", 0},
+    }, folder);
     std::filesystem::remove_all(folder);
 }
 

@@ -121,8 +121,10 @@ protected:
         v.copyIn(kOldDataOffset, data.data(), data.size());
         return send(b, kOldPacketOffset, kOldDataOffset, 3, 4);
     }
-    // A driver event request (0x102..0x105 by control code) after `sequence`.
-    std::vector<uint8_t> eventRequest(uint32_t control, uint32_t sequence = 0) {
+    // A request of the driver itself (control code `control`) with the
+    // number `sequence` as its payload; `returned` is what the device call
+    // returned. The whole buffer comes back.
+    std::vector<uint8_t> driverRequest(uint32_t control, uint32_t sequence, uint32_t& returned) {
         std::vector<uint8_t> b(512, 0);
         ByteView v(b.data(), b.size());
         v.setU32(0, 28);
@@ -132,9 +134,16 @@ protected:
         v.setU32(28, sequence);
         DeviceHandle h = 0;
         EXPECT_EQ(0u, simDriver().openDevice(simDevicePath(0), h));
-        EXPECT_EQ(0u, simDriver().deviceControl(h, kIoctlScsiMiniport, b.data(), b.size()));
+        returned = simDriver().deviceControl(h, kIoctlScsiMiniport, b.data(), b.size());
         simDriver().closeDevice(h);
-        EXPECT_EQ(0u, v.u32(20));
+        return b;
+    }
+    // A driver event request (0x102..0x105 by control code) after `sequence`.
+    std::vector<uint8_t> eventRequest(uint32_t control, uint32_t sequence = 0) {
+        uint32_t returned = 0;
+        std::vector<uint8_t> b = driverRequest(control, sequence, returned);
+        EXPECT_EQ(0u, returned);
+        EXPECT_EQ(0u, ByteView(b.data(), b.size()).u32(20));
         return std::vector<uint8_t>(b.begin() + 28, b.begin() + 28 + 112);
     }
     // The first element of unit `unit`'s descriptor (its status and progress).

@@ -23,3 +23,4 @@ int runPost(const VerbArgs& args);
 int runWorkload(const VerbArgs& args);
 int runImage(const VerbArgs& args);
 int runReset(const VerbArgs& args);
+int runFault(const VerbArgs& args);

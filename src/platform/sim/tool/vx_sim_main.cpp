@@ -39,6 +39,8 @@ const Verb kVerbs[] = {
     {"image", 2, 7, runImage, "/cN FILE [WORDS]",
      "write a firmware image (size=, level=, lowest=, version=, damage=)"},
     {"reset", 1, 1, runReset, "/cN", "reset the controller: a downloaded firmware runs"},
+    {"fault", 1, 64, runFault, "add|list|clear [RULE]",
+     "make requests fail (RULE: trace words, error|os-error CODE [after K] [once|times N])"},
     {"help", 0, 0, runHelp, "", "print this text"},
 };
 
