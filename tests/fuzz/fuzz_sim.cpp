@@ -35,7 +35,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     folder = access("/dev/shm", W_OK) == 0 ? mkdtemp(pattern) : mkdtemp(fallback);
     std::atexit(removeLab);
     std::string path = folder + "/lab.json";
-    std::ofstream(path) << builtinScenario("families").dump(2);
+    // Fault rules of each kind, so that fuzzed buffers also meet the
+    // matching of trace words and the refusals a rule answers with: a
+    // firmware command refused always and a counted one, a driver request
+    // with a return code, a device call failing, the oldest series.
+    LabJson lab = builtinScenario("families");
+    lab["faults"] = LabJson::parse(R"([
+        {"request": "c2 0x108 op 0x52 get 0x8402", "error": 276},
+        {"request": "c3 0x108 * 0x53", "error": 259, "after": 2, "times": 3},
+        {"request": "c4 0x105", "error": 32775},
+        {"request": "c1 0x101", "os_error": 5},
+        {"request": "c0 old op 0x52", "error": 20}])");
+    std::ofstream(path) << lab.dump(2);
     setenv("VX_SIM_STATE", path.c_str(), 1);
     for (int i = 0; i < 5; ++i) simDriver().openDevice(simDevicePath(i), handles[i]);
     return 0;
