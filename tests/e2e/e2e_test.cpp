@@ -26,20 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs one program of a case. Under Wine a start can fail before the program
-// runs at all (status 1 and not a byte of output); the programs themselves
-// never fail without saying why, so such a start is tried once more.
-ProcessResult runStep(bool wine, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                      const std::string& folder, const std::string& input, bool mergeStreams,
-                      const std::vector<int>& closed = {}) {
-    ProcessResult r = runProcess(argv, env, folder, input, mergeStreams, closed);
-    if (wine && r.status == 1 && r.out.empty() && r.err.empty()) {
-        std::cout << "Wine did not start a program of this case; started again\n";
-        r = runProcess(argv, env, folder, input, mergeStreams, closed);
-    }
-    return r;
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -73,6 +59,13 @@ std::string caseName(const fs::path& path) {
     for (char& c : name)
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
+}
+
+// The command line start of a program a case names.
+std::vector<std::string> binaryOf(const std::string& program) {
+    if (!windowsBuild().empty()) return wineCommand(program);
+    if (program == "vx_sim") return {VX_SIM_BINARY};
+    return {VX_CLI_BINARY};
 }
 
 class EndToEnd : public ::testing::TestWithParam<fs::path> {
@@ -112,6 +105,57 @@ protected:
         for (const auto& line : lines) out << line << "\n";
     }
 
+    // What one run of a case left: the result of its program, a "before"
+    // step that failed, and Wine's own failure in any of its programs.
+    struct CaseRun {
+        ProcessResult result;
+        std::string stepProblem;
+        std::string wineFailure;
+    };
+
+    // Runs the case from a fresh start: an empty folder with the case's
+    // files, the "before" steps, then its program; `trace` is the
+    // VX_SIM_TRACE setting ("" for none). It stops at Wine's own failure.
+    CaseRun runCase(const CaseFile& c, bool wine, const std::string& trace) {
+        CaseRun run;
+        for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
+        for (const auto& [name, content] : c.files) {
+            fs::create_directories(fs::path(folder_ + "/" + name).parent_path());
+            std::ofstream out(folder_ + "/" + name, std::ios::binary);
+            out << expand(content);
+        }
+        for (const auto& [name, target] : c.links) {
+            std::string to = expand(target);
+            fs::create_symlink(to.substr(0, to.find('\n')), folder_ + "/" + name);
+        }
+        if (!c.files.count("lab.json")) std::ofstream(folder_ + "/lab.json") << "{\"controllers\": []}\n";
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_,
+                                        "VX_DATA_DIR=" + (wine ? windowsPath(folder_) : folder_),
+                                        "VX_SIM_STATE=" + folder_ + "/lab.json"};
+        if (wine)
+            for (const auto& e : wineEnvironment()) env.push_back(e);
+        for (const auto& e : c.env) env.push_back(expand(e));
+        if (!trace.empty()) env.push_back(trace);
+        for (const auto& command : c.before) {
+            std::vector<std::string> step = binaryOf(command[0]);
+            for (size_t i = 1; i < command.size(); ++i) step.push_back(expand(command[i]));
+            ProcessResult r = runProcess(step, env, folder_, "", false);
+            if (wine && !(run.wineFailure = wineFailure(r)).empty()) return run;
+            if (r.status != 0) {
+                run.stepProblem = "step " + command[0] + " of " + c.name + ": " + r.out + r.err;
+                return run;
+            }
+        }
+        std::vector<std::string> argv;
+        if (!c.user.empty())
+            argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        for (const auto& part : binaryOf(c.program)) argv.push_back(part);
+        for (const auto& a : c.args) argv.push_back(expand(a));
+        run.result = runProcess(argv, env, folder_, expand(c.stdinText), c.outputText.has_value(), c.closed);
+        if (wine) run.wineFailure = wineFailure(run.result);
+        return run;
+    }
+
     std::string expand(std::string text) const {
         std::string fqdn = longHostName();
         replaceAll(text, "@FQDN@", fqdn);
@@ -145,55 +189,29 @@ std::string hostNeutral(const std::string& text) {
     return std::regex_replace(out, kOs, "### OS Version:        @OS@");
 }
 
-// The command line start of a program a case names.
-std::vector<std::string> binaryOf(const std::string& program) {
-    if (!windowsBuild().empty()) return wineCommand(program);
-    if (program == "vx_sim") return {VX_SIM_BINARY};
-    return {VX_CLI_BINARY};
-}
-
 TEST_P(EndToEnd, Matches) {
     CaseFile c = parseCaseFile(GetParam().string(), readFile(GetParam()));
     bool wine = !windowsBuild().empty();
     if (wine && !c.notOnWindows.empty()) GTEST_SKIP() << "not on Windows: " << c.notOnWindows;
     if (wine && !c.user.empty()) GTEST_SKIP() << "not on Windows: Wine runs every program as one user";
-    for (const auto& [name, content] : c.files) {
-        fs::create_directories(fs::path(folder_ + "/" + name).parent_path());
-        std::ofstream out(folder_ + "/" + name, std::ios::binary);
-        out << expand(content);
-    }
-    for (const auto& [name, target] : c.links) {
-        std::string to = expand(target);
-        fs::create_symlink(to.substr(0, to.find('\n')), folder_ + "/" + name);
-    }
-    if (!c.files.count("lab.json")) std::ofstream(folder_ + "/lab.json") << "{\"controllers\": []}\n";
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + folder_,
-                                    "VX_DATA_DIR=" + (wine ? windowsPath(folder_) : folder_),
-                                    "VX_SIM_STATE=" + folder_ + "/lab.json"};
-    if (wine)
-        for (const auto& e : wineEnvironment()) env.push_back(e);
-    for (const auto& e : c.env) env.push_back(expand(e));
     std::string trace = wine ? "" : traceSetting();
-    if (!trace.empty()) env.push_back(trace);
-    for (const auto& command : c.before) {
-        std::vector<std::string> step = binaryOf(command[0]);
-        for (size_t i = 1; i < command.size(); ++i) step.push_back(expand(command[i]));
-        ProcessResult r = runStep(wine, step, env, folder_, "", false);
-        ASSERT_EQ(0, r.status) << "step " << command[0] << " of " << c.name << ": " << r.out << r.err;
-    }
-    std::vector<std::string> argv;
-    if (!c.user.empty())
-        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-    for (const auto& part : binaryOf(c.program)) argv.push_back(part);
-    for (const auto& a : c.args) argv.push_back(expand(a));
-
-    bool merged = c.outputText.has_value();
-    ProcessResult r = runStep(wine, argv, env, folder_, expand(c.stdinText), merged, c.closed);
+    CaseRun run;
+    auto attempt = [&] {
+        run = runCase(c, wine, trace);
+        return run.wineFailure;
+    };
+    // Wine's own failures (a start that never happened, its loader failing
+    // at exit) are no verdict on the program: the case runs once more from
+    // a fresh start, and only a second failure of Wine fails it.
+    std::string failure = wine ? runAgainAfterWineFailure(c.name, attempt, std::cout) : attempt();
+    ASSERT_TRUE(failure.empty()) << c.name << ": " << failure << ", twice in a row";
+    ASSERT_TRUE(run.stepProblem.empty()) << run.stepProblem;
+    ProcessResult& r = run.result;
     if (wine) {
         r.out = withoutCarriageReturns(r.out);
         r.err = withoutCarriageReturns(r.err);
     }
-    if (merged) {
+    if (c.outputText.has_value()) {
         EXPECT_EQ(expand(*c.outputText), hostNeutral(r.out)) << "output of " << c.name;
     } else {
         EXPECT_EQ(expand(c.stdoutText), hostNeutral(r.out)) << "standard output of " << c.name;

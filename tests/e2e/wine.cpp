@@ -26,6 +26,40 @@ std::string windowsPath(const std::string& path) {
     return out;
 }
 
+namespace {
+
+struct WineSignature {
+    const char* name;
+    bool (*seen)(const ProcessResult& run);
+};
+
+bool holds(const ProcessResult& run, const char* text) {
+    return run.out.find(text) != std::string::npos || run.err.find(text) != std::string::npos;
+}
+
+const WineSignature kWineSignatures[] = {
+    {"Wine did not start the program",
+     [](const ProcessResult& r) { return r.status == 1 && r.out.empty() && r.err.empty(); }},
+    {"the Linux loader of the Wine process failed at its exit (Inconsistency detected by ld.so)",
+     [](const ProcessResult& r) { return holds(r, "Inconsistency detected by ld.so: "); }},
+};
+
+}  // namespace
+
+std::string wineFailure(const ProcessResult& run) {
+    for (const WineSignature& signature : kWineSignatures)
+        if (signature.seen(run)) return signature.name;
+    return "";
+}
+
+std::string runAgainAfterWineFailure(const std::string& what, const std::function<std::string()>& attempt,
+                                     std::ostream& note) {
+    std::string failure = attempt();
+    if (failure.empty()) return failure;
+    note << what << ": " << failure << "; Wine's own failure, so it runs once more\n";
+    return attempt();
+}
+
 std::string withoutCarriageReturns(std::string text) {
     size_t to = 0;
     for (size_t from = 0; from < text.size(); ++from) {

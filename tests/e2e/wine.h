@@ -3,8 +3,12 @@
 // tests/e2e/wine/run.sh, which also keeps one wineserver running).
 #pragma once
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "run_process.h"
 
 // The Windows build folder, or "" when the cases run the Linux binaries.
 std::string windowsBuild();
@@ -22,3 +26,17 @@ std::string windowsPath(const std::string& path);
 
 // `text` with every CR LF read as LF.
 std::string withoutCarriageReturns(std::string text);
+
+// Wine's own failure in a run of a program under Wine, named by what it
+// left, or "" when the run shows none: Wine did not start the program
+// (status 1 and not a byte of output; the programs never fail without
+// saying why), or the Linux loader of the Wine process failed its own
+// consistency check at the process's exit ("Inconsistency detected by
+// ld.so:", status 127), after the program had done its work.
+std::string wineFailure(const ProcessResult& run);
+
+// Runs `attempt` (a whole case from a fresh start), which answers Wine's own
+// failure in it or "", and when there was one runs it once more, saying so
+// on `note`. Answers the failure of the last attempt: "" when that ran clean.
+std::string runAgainAfterWineFailure(const std::string& what, const std::function<std::string()>& attempt,
+                                     std::ostream& note);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "run_process.h"
 #include "wine.h"
@@ -54,6 +56,51 @@ TEST_F(WineHost, DataFolderIsTheCommonApplicationDataFolder) {
     EXPECT_EQ("Lab: C:\\ProgramData\\Qelt\\vx_sim.json", first);
     EXPECT_EQ(0, r.status) << r.out;
     std::cout << "Windows data folder: " << first.substr(5, first.rfind('\\') - 5) << "\n";
+}
+
+}  // namespace
+
+namespace {
+
+// Wine's own failures are told from the program's by what they leave.
+TEST(WineFailures, Signatures) {
+    const std::string loader = "Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion `ns != "
+                               "LM_ID_BASE || i == nloaded' failed!\n";
+    struct Case {
+        ProcessResult run;
+        bool wine;
+    } cases[] = {
+        {{"", "", 1}, true},                                    // never started
+        {{"Error: (CLI:112) x\n\n", loader, 127}, true},        // the loader, after the program's output
+        {{"Error: (CLI:112) x\n\n" + loader, "", 127}, true},   // the same, streams merged
+        {{"", "", 0}, false},                                   // a program that prints nothing
+        {{"", "Error: (CLI:003) x\n", 1}, false},               // the program's own failure
+        {{"", "", 127}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.wine, !wineFailure(c.run).empty()) << c.run.out << c.run.err << c.run.status;
+}
+
+// A case that met Wine's own failure runs once more, and says so; a
+// second failure of Wine is the answer.
+TEST(WineFailures, RunOnceMore) {
+    struct Case {
+        std::vector<std::string> attempts;  // what each attempt reports
+        size_t runs;
+        std::string answer;
+        bool noted;
+    } cases[] = {
+        {{""}, 1, "", false},
+        {{"loader", ""}, 2, "", true},
+        {{"loader", "start"}, 2, "start", true},
+    };
+    for (const Case& c : cases) {
+        size_t runs = 0;
+        std::ostringstream note;
+        std::string answer = runAgainAfterWineFailure("case x", [&] { return c.attempts[runs++]; }, note);
+        EXPECT_EQ(c.runs, runs);
+        EXPECT_EQ(c.answer, answer);
+        EXPECT_EQ(c.noted ? "case x: loader; Wine's own failure, so it runs once more\n" : "", note.str());
+    }
 }
 
 }  // namespace
