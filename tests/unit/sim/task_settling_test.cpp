@@ -125,4 +125,23 @@ TEST_F(TaskSettling, HistoriesOfChanges) {
     }
 }
 
+// The oldest series pauses a rebuild by command: the part of a percent it
+// had done when paused is still there when it resumes. 310 s at rate 3
+// (18.6%), held from then until 1000 s, leaves 1357 s to run.
+TEST_F(TaskSettling, APausedRebuildKeepsItsPartOfAPercent) {
+    LabJson c = controllerWith(3, 2, {{{"number", 0}, {"type", "raid1"}, {"drives", {0, 1}},
+                                       {"status", "rebuilding"}, {"percent", 0}, {"since", kSunday},
+                                       {"replacement", 1}}});
+    c["ports"] = 4;
+    useLab(c, kSunday);
+    setClock(kSunday + 310);
+    ASSERT_EQ(0, oldCommand({0x17, 2, 0, 0, 0, 0, 2}).status);
+    setClock(kSunday + 1000);
+    ASSERT_EQ(0, oldCommand({0x17, 2, 0, 0, 0, 0, 4}).status);
+    EXPECT_EQ("rebuilding", settledAt(2356)["units"][0]["status"]);
+    LabJson done = settledAt(2357);
+    EXPECT_FALSE(done["units"][0].contains("status"));
+    EXPECT_EQ(kSunday + 2357, done["events"].back()["time"]);
+}
+
 }  // namespace
