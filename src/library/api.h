@@ -6,6 +6,11 @@
 //    caller and never keeps a pointer it was given beyond the call. Text
 //    outputs are written into buffers of the size each operation states,
 //    always terminated, cut when longer.
+//  - Texts that a device, an image file or the lab wrote come out printable:
+//    a control character (C0, DEL, C1) or a byte that is not UTF-8 as
+//    \xHH, a backslash as \\; the logs and the enclosure help text keep
+//    their line feeds and tabs. A text whose escapes do not fit its buffer
+//    is cut before the first escape that does not fit whole.
 //  - Result: 0 on success, -1 on failure. On failure the process-wide
 //    last-error record holds the failing layers' codes and a composed
 //    message (one line per layer); a success leaves the record untouched,

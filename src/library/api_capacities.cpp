@@ -2,8 +2,11 @@
 // their limits, the host bus, the drive connections, the I/O counters and
 // the controller's error logs.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "library/api.h"
+#include "library/device_text.h"
 #include "library/ids.h"
 #include "library/last_error.h"
 #include "library/parameters.h"
@@ -29,21 +32,29 @@ constexpr uint64_t kDefaultLogSize = 8192;
 
 int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
     std::memset(log, 0, sizeof log);
-    return withController(id, kAllFamilies, [&](Device& device, int family) {
+    std::vector<uint8_t> raw(sizeof log, 0);
+    int result = withController(id, kAllFamilies, [&](Device& device, int family) {
         if (family == 3) {
             uint8_t packet[kOldPacketSize] = {};
             packet[0] = 0x59;
             packet[1] = 2;
             packet[6] = 2;
-            return sendOldest(device, packet, log, sizeof log);
+            return sendOldest(device, packet, raw.data(), raw.size());
         }
         uint8_t bytes[2] = {};
         uint64_t size = kDefaultLogSize;
         if (readParameter(device, false, kSettings, 15, 2, bytes, sizeof bytes) == 0)
             size = ByteView(bytes, sizeof bytes).u16(0);
-        if (size > sizeof log) size = sizeof log;
-        return readParameter(device, false, kSettings, param, size, log, sizeof log);
+        if (size > raw.size()) size = raw.size();
+        return readParameter(device, false, kSettings, param, size, raw.data(), raw.size());
     });
+    if (result != 0) return result;
+    // The log is the controller's own text of many lines: its lines stay
+    // lines, and it fills the whole buffer with no terminator when it must.
+    std::string shown =
+        deviceText(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()), sizeof log, LineEnds::Kept);
+    std::memcpy(log, shown.data(), shown.size());
+    return 0;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "library/api.h"
 #include "library/api_enclosures.h"
+#include "library/device_text.h"
 #include "library/enclosure_services.h"
 #include "library/ids.h"
 #include "library/last_error.h"
@@ -45,8 +46,7 @@ int identityText(uint64_t id, char (&out)[N], char (SubEnclosure::*field)[W], bo
     const char* source = sub.*field;
     // Enclosures of that vendor report their firmware in the INQUIRY data.
     if (firmwareRevision && std::memcmp(sub.vendor, "AMI     ", 8) == 0) source = sub.firmware;
-    std::memset(out, 0, N);
-    std::memcpy(out, source, width < N - 1 ? width : N - 1);
+    putDeviceText(std::string_view(source, width), out, N);
     return 0;
 }
 
@@ -133,9 +133,13 @@ int api_get_enclosure_help_text(uint64_t id, char* text, uint32_t* length) {
         if (!listed) return last_error::api(ApiError::NotSupported);
         std::vector<uint8_t> help;
         if (readPage(device, id, r->subs[0].lun, kSesHelpText, help) != 0) return -1;
-        uint32_t size = static_cast<uint32_t>(help.size() - kSesPageHeader);
+        // The text's lines stay lines; the length is that of the printable text.
+        std::string shown = deviceText(
+            std::string_view(reinterpret_cast<const char*>(help.data()) + kSesPageHeader, help.size() - kSesPageHeader),
+            std::string_view::npos, LineEnds::Kept);
+        uint32_t size = static_cast<uint32_t>(shown.size());
         uint32_t room = length ? *length : 0;
-        if (text) std::memcpy(text, help.data() + kSesPageHeader, size < room ? size : room);
+        if (text) std::memcpy(text, shown.data(), size < room ? size : room);
         if (length && size > *length) *length = size;
         return 0;
     });

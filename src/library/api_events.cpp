@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/api.h"
+#include "library/device_text.h"
 #include "library/catalog/api_message_catalog.h"
 #include "library/last_error.h"
 #include "library/parameters.h"
@@ -24,11 +25,13 @@ constexpr int kOldestEventType = 15; // catalog: oldest-series events, severity 
 constexpr uint8_t kOldestNextEvent = 0x5C;
 constexpr uint8_t kOldestNextEventSize = 4;
 
+// The driver's texts (and the catalog's) leave here printable: a message
+// or parameter cannot add a line to the event list or drive the terminal.
 void putText(char* field, size_t room, uint8_t& length, const std::string& text) {
-    size_t n = std::min(text.size(), room - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = '\0';
-    length = static_cast<uint8_t>(n);
+    std::string shown = deviceText(text, room - 1);
+    std::memcpy(field, shown.data(), shown.size());
+    field[shown.size()] = '\0';
+    length = static_cast<uint8_t>(shown.size());
 }
 
 // "message: parameter", or the message alone without a parameter.

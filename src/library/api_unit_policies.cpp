@@ -2,11 +2,16 @@
 #include <cstring>
 
 #include "library/api.h"
+#include "library/device_text.h"
 #include "library/ids.h"
 #include "library/last_error.h"
 #include "library/parameters.h"
 
 namespace {
+
+// The name parameter: a 21-byte field of which the firmware keeps 20.
+constexpr size_t kNameField = 21;
+constexpr size_t kNameKept = 20;
 
 int get(uint64_t unit, uint16_t param, size_t size, uint32_t* out) {
     uint16_t table = 0;
@@ -48,13 +53,16 @@ int api_get_unit_name(uint64_t unit, char (&name)[32]) {
     std::memset(name, 0, sizeof name);
     uint16_t table = 0;
     if (!unitTable(unit, table)) return -1;
-    return getParameterText(unit, kNewer, table, 17, 21, name, sizeof name, false);
+    char raw[kNameField + 1] = {};
+    if (getParameter(unit, kNewer, table, 17, kNameField, raw, kNameField) != 0) return -1;
+    putDeviceText(std::string_view(raw, kNameKept), name, sizeof name);
+    return 0;
 }
 
 int api_set_unit_name(uint64_t unit, const char* name) {
     uint16_t table = 0;
     if (!unitTable(unit, table)) return -1;
-    char value[21] = {};
-    std::strncpy(value, name ? name : "", 20);
-    return setParameter(unit, kNewer, table, 17, 21, value);
+    char value[kNameField] = {};
+    std::strncpy(value, name ? name : "", kNameKept);
+    return setParameter(unit, kNewer, table, 17, kNameField, value);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/api_firmware.h"
+#include "library/device_text.h"
 #include "library/last_error.h"
 #include "library/parameters.h"
 #include "library/transport.h"
@@ -79,8 +80,11 @@ void fillReport(const FirmwareImageHeader& header, const DriverInfoBlock& driver
     std::snprintf(report.driver_version, sizeof report.driver_version, "%d.%02d.%02d.%03d", driver.version[0],
                   driver.version[1], driver.version[2], driver.version[3]);
     report.image_compatible = 1;
-    std::snprintf(report.firmware_version, sizeof report.firmware_version, "%s", firmware);
-    std::memcpy(report.image_version, header.version, sizeof report.image_version);
+    putDeviceText(firmware, report.firmware_version, sizeof report.firmware_version);
+    // The image's version fills all 16 bytes when it must; the byte after
+    // it terminates it.
+    std::string image = deviceText(std::string_view(header.version, sizeof header.version), sizeof report.image_version);
+    std::memcpy(report.image_version, image.data(), image.size());
     report.image_version_end = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "library/device_text.h"
 #include "library/ids.h"
 #include "library/last_error.h"
 #include "library/transport.h"
@@ -131,9 +132,14 @@ int setParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param,
 int getParameterText(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, char* out,
                      size_t outSize, bool trim) {
     if (out && outSize) std::memset(out, 0, outSize);
-    return withController(id, families, [&](Device& device, int family) {
-        return readParameterText(device, family == 3, table, param, size, out, outSize, trim);
+    // The whole field is read, then made printable into the caller's buffer.
+    std::vector<char> raw(size + 1, '\0');
+    int result = withController(id, families, [&](Device& device, int family) {
+        return readParameterText(device, family == 3, table, param, size, out ? raw.data() : nullptr, raw.size(),
+                                 trim);
     });
+    if (result == 0) putDeviceText(std::string_view(raw.data(), size), out, outSize);
+    return result;
 }
 
 int getNumber(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, uint64_t& value) {

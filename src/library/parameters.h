@@ -29,6 +29,8 @@ int withController(uint64_t id, unsigned families, const std::function<int(Devic
 int getParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, void* out,
                  size_t outSize);
 int setParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, const void* value);
+// A text parameter on its way to a caller: read whole, then made printable
+// (device_text.h) into `out`.
 int getParameterText(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, char* out,
                      size_t outSize, bool trim);
 

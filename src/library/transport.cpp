@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "library/device_text.h"
 #include "library/last_error.h"
 #include "library/request_cache.h"
 #include "platform/bytes.h"
@@ -136,7 +137,9 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
             std::string description = returned.text(kErrorTextsAt, kErrorTextsSize);
             size_t secondAt = kErrorTextsAt + std::min<size_t>(description.size() + 1, kErrorTextsSize);
             std::string second = returned.text(secondAt, kErrorTextsAt + kErrorTextsSize - secondAt);
-            result = last_error::firmware(returned.u16(offsetof(FirmwarePacket, errorCode)), description, second);
+            // The firmware's own texts reach the error message printed.
+            result = last_error::firmware(returned.u16(offsetof(FirmwarePacket, errorCode)), deviceText(description),
+                                          deviceText(second));
         }
     }
     if (result == 0 && data && dataLength) buffer.copyOut(dataOffset, data, dataLength);

@@ -1,4 +1,5 @@
-// What a unit's name may hold, and how a stored name is shown.
+// What a unit's name may hold. A stored name comes from the library already
+// printable, as every text the controller reports.
 #pragma once
 
 #include <string>
@@ -10,7 +11,3 @@ inline constexpr size_t kMaxUnitLabel = 20;
 // 20 bytes (101), or holding a byte that is not valid UTF-8 or a control
 // character, C0, DEL or C1 (169). Nothing else is refused.
 void checkUnitLabel(const std::string& label);
-
-// A stored name made safe for a terminal: every control character and
-// every byte that is not valid UTF-8 written as \xHH, a backslash as \\.
-std::string printableUnitLabel(const std::string& label);

@@ -10,6 +10,7 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_label.h"
+#include "text/printable_text.h"
 #include "objects/unit/unit_settings.h"
 #include "console/console.h"
 
@@ -96,7 +97,7 @@ void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
 void setUnitName(LogicalDisk& unit, const std::string& value) {
     // The name is echoed before it is checked: escaped, so that a refused
     // name cannot drive the terminal.
-    withProgress(lead("Naming unit ", unit, " to [", printableUnitLabel(value)), [&] {
+    withProgress(lead("Naming unit ", unit, " to [", printableText(value)), [&] {
         if (unit.controller()->family().isAlto()) throwCode(CliError::BadUnitSetName);
         checkUnitLabel(value);
         char name[kMaxName + 1] = {};

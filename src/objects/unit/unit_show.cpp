@@ -135,7 +135,7 @@ void LogicalDisk::showAttribute(const std::string& word) {
              u.showGuarded(" name = ", [&](std::ostream& o) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
-                 o << Console::padText(printableUnitLabel(std::string(name).substr(0, 20)), 21) << "\n";
+                 o << Console::padText(name, 21) << "\n";
              });
          }},
         {"serial",

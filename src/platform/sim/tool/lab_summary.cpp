@@ -9,6 +9,7 @@
 #include "platform/sim/lab_model.h"
 #include "platform/sim/lab_os.h"
 #include "platform/sim/lab_tasks.h"
+#include "text/printable_text.h"
 
 namespace {
 
@@ -21,12 +22,19 @@ size_t listSize(const LabJson& object, const char* key) {
     return it != object.end() && it->is_array() ? it->size() : 0;
 }
 
+// A free text of the lab file, as every line of the summary shows one:
+// escaped like the texts vx_cli shows, so a text cannot drive the terminal
+// or forge a line of the summary.
+std::string labText(const LabJson& text) {
+    return printableText(text.get<std::string>());
+}
+
 // A text field as the summary shows it: "-" when absent, "(none)" when empty
 // (an empty serial is one the library cannot read).
 std::string shown(const LabJson& object, const char* key) {
     auto it = object.find(key);
     if (it == object.end() || !it->is_string()) return "-";
-    std::string text = it->get<std::string>();
+    std::string text = labText(*it);
     return text.empty() ? "(none)" : text;
 }
 
@@ -60,7 +68,7 @@ std::string unitLine(const LabJson& controller, const LabJson& unit, int64_t now
         if (unit.value("paused", false)) line += " (paused)";
         else if (lab::waitsForWindow(controller, unit, now)) line += " (waiting for its schedule)";
     }
-    if (auto name = unit.find("name"); name != unit.end()) line += ", name " + name->get<std::string>();
+    if (auto name = unit.find("name"); name != unit.end()) line += ", name " + labText(*name);
     return line + osText(unit) + "\n";
 }
 
@@ -110,7 +118,7 @@ std::string labSummary(const std::string& path, const LabJson& state) {
             for (const auto& unit : *exported) text += exportedLine(unit);
         // A downloaded firmware waiting for the controller's next reset.
         if (auto pending = c.find("firmware_pending"); pending != c.end() && pending->is_string())
-            text += "  firmware " + pending->get<std::string>() + " pending until reset\n";
+            text += "  firmware " + labText(*pending) + " pending until reset\n";
         if (auto events = c.find("events"); events != c.end() && !events->empty()) text += eventsLine(*events);
     }
     return text;
