@@ -17,8 +17,6 @@ using namespace enclosure;
 
 namespace {
 
-constexpr uint32_t kLockTimeout = 5000;
-
 // Where an element's SAF-TE status lives and how far its index may go.
 struct SafteKind {
     uint8_t kind;        // id byte 0
@@ -137,18 +135,10 @@ int alarmControl(uint64_t id, void (*edit)(uint8_t (&)[4], uint32_t), uint32_t v
     });
 }
 
-// SAF-TE changes run inside the controller's configuration lock.
-int locked(Device& device, const std::function<int()>& work) {
-    if (acquireLock(device, kLockTimeout) != 0) return -1;
-    int result = work();
-    if (releaseLock(device) != 0) result = -1;
-    return result;
-}
-
 int safteMute(uint64_t id, bool mute) {
     return withElement(id, ids::kAlarm, ApiError::BadAlarmId, [&](Element& e) {
         if (e.ses()) return last_error::api(ApiError::NotSupported);
-        return locked(e.device, [&] {
+        return underConfigurationLock(e.device, [&] {
             std::vector<uint8_t> flags;
             if (readBuffer(e.device, id, kSafteGlobalFlags, kSafteBufferLength, flags) != 0) return -1;
             std::vector<uint8_t> command(kSafteBufferLength, 0);
@@ -365,7 +355,7 @@ int api_set_slot_identify(uint64_t id, uint32_t on) {
                 word[2] = static_cast<uint8_t>(value ? word[2] | kSesSlotIdentify : word[2] & ~kSesSlotIdentify);
             }, on);
         }
-        return locked(e.device, [&] {
+        return underConfigurationLock(e.device, [&] {
             uint32_t flags = 0;
             if (slotStatus(e, flags) != 0) return -1;
             uint8_t code = flags & 7;

@@ -178,3 +178,13 @@ int releaseLock(Device& device) {
     LockBlock block{};
     return sendNewer(device, kRequestRelease, nullptr, &block, sizeof block);
 }
+
+int underConfigurationLock(Device& device, const std::function<int()>& work) {
+    if (acquireLock(device, kLockTimeout) != 0) return -1;
+    if (work() != 0) {
+        last_error::Keep failure;
+        releaseLock(device);
+        return -1;
+    }
+    return releaseLock(device);
+}

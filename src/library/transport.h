@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "library/controllers.h"
 
@@ -22,3 +23,11 @@ int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength);
 // its release.
 int acquireLock(Device& device, uint32_t timeout);
 int releaseLock(Device& device);
+
+// The timeout the library's own locks name, in milliseconds.
+inline constexpr uint32_t kLockTimeout = 5000;
+
+// Runs `work` with the configuration lock held, so that what it reads and
+// then writes no other program changes in between; the lock is given back
+// whatever happens, and a failure of `work` keeps its error. 0 or -1.
+int underConfigurationLock(Device& device, const std::function<int()>& work);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kLockTimeout = 5000;
-
 // Unit table parameters and their bits.
 constexpr uint16_t kCacheFlags = 13;      // bit 0 read cache off, bit 2 write cache on
 constexpr uint16_t kOldCacheFlags = 7;    // oldest series: bit 0 write cache on
@@ -33,28 +31,15 @@ int changeBits(Device& device, bool oldest, uint16_t table, uint16_t param, uint
     return writeParameter(device, oldest, table, param, 1, &value);
 }
 
-// Runs `change` with the configuration lock held; the lock is given back
-// whatever happens.
-template <typename Change>
-int underLock(Device& device, Change change) {
-    if (acquireLock(device, kLockTimeout) != 0) return -1;
-    int result = change();
-    if (result != 0) {
-        last_error::Keep failure;
-        releaseLock(device);
-        return -1;
-    }
-    return releaseLock(device);
-}
-
 int writeCache(uint64_t unit, bool on) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
     return withController(unit, kAllFamilies, [&](Device& device, int family) {
         uint16_t table = tableOf(unit);
         int result = family == 3 ? changeBits(device, true, table, kOldCacheFlags, 0x01, on)
-                                 : underLock(device, [&] { return changeBits(device, false, table, kCacheFlags,
-                                                                             kWriteCacheOn, on); });
+                                 : underConfigurationLock(device, [&] {
+                                       return changeBits(device, false, table, kCacheFlags, kWriteCacheOn, on);
+                                   });
         if (result != 0) return -1;
         // The disk of a JBOD keeps its own setting; other units' disks
         // follow the unit.
@@ -72,7 +57,7 @@ int readCache(uint64_t unit, bool off, bool basic) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     return withController(unit, kNewer, [&](Device& device, int) {
         uint16_t table = tableOf(unit);
-        return underLock(device, [&] {
+        return underConfigurationLock(device, [&] {
             if (changeBits(device, false, table, kCacheFlags, kReadCacheOff, off) != 0) return -1;
             return changeBits(device, false, table, kReadCacheMode, kBasicReadCache, basic);
         });

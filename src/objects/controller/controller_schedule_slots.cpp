@@ -6,6 +6,7 @@
 
 #include "errors/vx_exception.h"
 #include "library/api.h"
+#include "objects/controller/configuration_lock.h"
 #include "objects/controller/controller_models.h"
 #include "objects/controller/controller_schedule.h"
 #include "console/console.h"
@@ -47,21 +48,26 @@ void ControllerOsprey::addScheduleSlot(const std::string& value, const std::stri
 
 void Controller::addSlot(const std::string& task, int day, int hour, int hours) {
     const schedule::Task& kind = *schedule::taskNamed(task);
-    api_task_schedule table = schedule::readTable(handle_);
     std::ostream& out = console().out();
-    auto free = std::find_if(std::begin(table.slots), std::end(table.slots),
-                             [&](const api_task_slot& s) { return s.*kind.start >= schedule::kFirstFreeStart; });
-    if (free == std::end(table.slots)) {
-        out << kind.title << " schedule full - delete one or more slots before adding.\n\n";
-        return;
-    }
-    uint32_t slot = static_cast<uint32_t>(free - std::begin(table.slots));
-    out << "Adding scheduled " << kind.word << " to slot " << slot + 1 << " for " << std::flush;
-    uint32_t start = static_cast<uint32_t>(day * schedule::kMinutesPerDay + hour * 60);
-    if (kind.write(handle_, slot, start, static_cast<uint32_t>(hours * 60)) != 0) throwLibraryError();
-    out << "[" << schedule::shortDay(day) << ", " << schedule::shownHour(hour) << ":00" << schedule::amPm(hour);
-    if (kind.hasDuration) out << ", " << hours << "hr(s)";
-    out << "] ... Done.\n";
+    // The free slot is chosen on the table as it stands under the lock:
+    // programs adding at the same time take different slots instead of all
+    // writing the same one.
+    withConfigurationLock(handle_, [&] {
+        api_task_schedule table = schedule::readTable(handle_);
+        auto free = std::find_if(std::begin(table.slots), std::end(table.slots),
+                                 [&](const api_task_slot& s) { return s.*kind.start >= schedule::kFirstFreeStart; });
+        if (free == std::end(table.slots)) {
+            out << kind.title << " schedule full - delete one or more slots before adding.\n\n";
+            return;
+        }
+        uint32_t slot = static_cast<uint32_t>(free - std::begin(table.slots));
+        out << "Adding scheduled " << kind.word << " to slot " << slot + 1 << " for " << std::flush;
+        uint32_t start = static_cast<uint32_t>(day * schedule::kMinutesPerDay + hour * 60);
+        if (kind.write(handle_, slot, start, static_cast<uint32_t>(hours * 60)) != 0) throwLibraryError();
+        out << "[" << schedule::shortDay(day) << ", " << schedule::shownHour(hour) << ":00" << schedule::amPm(hour);
+        if (kind.hasDuration) out << ", " << hours << "hr(s)";
+        out << "] ... Done.\n";
+    });
 }
 
 void ControllerOsprey::removeScheduleSlot(int slot, const std::string& task) {
@@ -84,20 +90,24 @@ void ControllerOsprey::removeScheduleSlot(int slot, const std::string& task) {
         out << "Removing scheduled verify slot " << slot << " ... " << std::flush;
         return clear();
     }
-    // Advanced verify keeps at least one slot.
-    api_task_schedule table = schedule::readTable(handle_);
-    long used = std::count_if(std::begin(table.slots), std::end(table.slots),
-                              [](const api_task_slot& s) { return s.verify_start < schedule::kUsedBelow; });
-    if (table.slots[slot - 1].verify_start == schedule::kDeleted) {
-        out << "Task has already been deleted.\n";
-        return;
-    }
-    if (used == 1) {
-        out << "Cannot delete last scheduled task. At least one task must remain.\n";
-        return;
-    }
-    out << "Removing scheduled verify slot [" << slot << "]... " << std::flush;
-    clear();
+    // Advanced verify keeps at least one slot. The slots in use are counted
+    // under the lock, so that deletions at the same time cannot together
+    // take the last one.
+    withConfigurationLock(handle_, [&] {
+        api_task_schedule table = schedule::readTable(handle_);
+        long used = std::count_if(std::begin(table.slots), std::end(table.slots),
+                                  [](const api_task_slot& s) { return s.verify_start < schedule::kUsedBelow; });
+        if (table.slots[slot - 1].verify_start == schedule::kDeleted) {
+            out << "Task has already been deleted.\n";
+            return;
+        }
+        if (used == 1) {
+            out << "Cannot delete last scheduled task. At least one task must remain.\n";
+            return;
+        }
+        out << "Removing scheduled verify slot [" << slot << "]... " << std::flush;
+        clear();
+    });
 }
 
 // The old series keeps no schedules; add and del take the word for a bad one.

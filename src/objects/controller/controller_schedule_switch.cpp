@@ -5,6 +5,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/logged.h"
+#include "objects/controller/configuration_lock.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_schedule.h"
 #include "objects/decimal_text.h"
@@ -84,11 +85,15 @@ void Controller::setSelftestPolicy(std::istringstream& words, const std::string&
     switchSelftests(on, mask);
 }
 
-// Keeps the bits of the other self-test kind as they are.
+// Keeps the bits of the other self-test kind as they are: read and written
+// under the lock, so that the other kind switched by another program at
+// the same time is not written back as it was.
 void Controller::switchSelftests(bool on, uint32_t mask) {
-    uint32_t flags = 0;
-    if (api_get_selftest_flags(handle_, &flags) != 0) throwLibraryError();
-    flags = on ? flags | mask : flags & ~mask;
-    if (logged_set_selftest_flags(handle_, flags) != 0) throwLibraryError();
+    withConfigurationLock(handle_, [&] {
+        uint32_t flags = 0;
+        if (api_get_selftest_flags(handle_, &flags) != 0) throwLibraryError();
+        flags = on ? flags | mask : flags & ~mask;
+        if (logged_set_selftest_flags(handle_, flags) != 0) throwLibraryError();
+    });
     console().out() << (on ? "Done. \n" : "Done.  \n");
 }

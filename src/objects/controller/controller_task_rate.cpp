@@ -7,6 +7,7 @@
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "library/logged.h"
+#include "objects/controller/configuration_lock.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
 #include "console/console.h"
@@ -69,7 +70,12 @@ void Controller::setTaskRate(bool rebuild, const std::string& value) {
     }
     out << "Setting " << task.title << " task rate on /" << name_ << " to " << task.rateTexts[rate - 1]
         << std::flush;
-    if (task.setRate(handle_, rate) != 0) throwLibraryError();
+    // The library writes the rate, then reads the mode and moves it to go
+    // with the new rate: under the lock, so that a rate or mode set by
+    // another program at the same time cannot leave the two apart.
+    withConfigurationLock(handle_, [&] {
+        if (task.setRate(handle_, rate) != 0) throwLibraryError();
+    });
     out << " ... Done.\n";
 }
 
@@ -118,7 +124,12 @@ void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std:
     }
     out << "Setting " << task.title << " background task mode of /" << name_ << " to [" << value << "]"
         << std::flush;
-    if (task.setMode(handle_, found->mode) != 0) throwLibraryError();
+    // Under the lock, as the rate's write is: a rate set at the same time
+    // reads the mode and moves it, and must not write back a mode read
+    // before this one (low latency itself is stored from the rate read).
+    withConfigurationLock(handle_, [&] {
+        if (task.setMode(handle_, found->mode) != 0) throwLibraryError();
+    });
     out << " ... Done\n";
 }
 

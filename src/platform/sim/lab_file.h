@@ -38,6 +38,28 @@ private:
     std::string lockPath_;
 };
 
+// A lock between processes that one process holds from one call to another
+// for as long as it likes: the controllers' configuration locks. Unlike
+// Lock, taking it waits only so long. The system gives it back when the
+// process ends, however it ends.
+class HeldLock {
+public:
+    HeldLock() = default;
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    // Takes the lock on the file `lockPath` (created when missing), waiting
+    // up to `milliseconds` while another process holds it; false when it is
+    // still held then. Throws Failure.
+    bool take(const std::string& lockPath, uint32_t milliseconds);
+    void release();
+    bool held() const { return handle_ != -1; }
+
+private:
+    intptr_t handle_ = -1;
+};
+
 // The stamp of `path`; false when it does not exist. Throws Failure.
 bool probe(const std::string& path, Stamp& stamp);
 

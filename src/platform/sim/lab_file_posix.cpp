@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "platform/posix/posix_host.h"
 #include "platform/sim/lab_file.h"
@@ -100,6 +102,37 @@ Lock::Lock(const std::string& statePath) : lockPath_(targetPath(statePath) + ".l
 
 Lock::~Lock() {
     ::close(static_cast<int>(handle_));  // closing the last descriptor releases the lock
+}
+
+// Polls rather than blocks, so that the wait ends when it should without a
+// timer signal. A link at the name is refused, as at the lab's own lock.
+bool HeldLock::take(const std::string& lockPath, uint32_t milliseconds) {
+    release();
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw Failure{"cannot lock " + lockPath + ": " + errorText(errno)};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            handle_ = fd;
+            return true;
+        }
+        int code = errno;
+        if (code != EWOULDBLOCK && code != EINTR) {
+            ::close(fd);
+            throw Failure{"cannot lock " + lockPath + ": " + errorText(code)};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void HeldLock::release() {
+    if (handle_ == -1) return;
+    ::close(static_cast<int>(handle_));  // closing the descriptor releases the lock
+    handle_ = -1;
 }
 
 bool probe(const std::string& path, Stamp& stamp) {

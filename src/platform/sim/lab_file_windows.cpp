@@ -102,6 +102,43 @@ Lock::~Lock() {
     CloseHandle(h);
 }
 
+// Polls rather than blocks, so that the wait ends when it should. A link at
+// the name is opened itself, never followed, as at the lab's own lock.
+bool HeldLock::take(const std::string& lockPath, uint32_t milliseconds) {
+    release();
+    HANDLE h = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw Failure{"cannot lock " + lockPath + ": " + errorText(GetLastError())};
+    ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        OVERLAPPED whole{};
+        if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+            handle_ = reinterpret_cast<intptr_t>(h);
+            return true;
+        }
+        DWORD code = GetLastError();
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING) {
+            CloseHandle(h);
+            throw Failure{"cannot lock " + lockPath + ": " + errorText(code)};
+        }
+        if (GetTickCount64() >= deadline) {
+            CloseHandle(h);
+            return false;
+        }
+        Sleep(2);
+    }
+}
+
+void HeldLock::release() {
+    if (handle_ == -1) return;
+    HANDLE h = reinterpret_cast<HANDLE>(handle_);
+    OVERLAPPED whole{};
+    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(h);
+    handle_ = -1;
+}
+
 bool probe(const std::string& path, Stamp& stamp) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {

@@ -56,7 +56,7 @@ void SimDriver::reset() {
     settledFrom_.reset();
     store_.reset();
     handles_.clear();
-    locked_.clear();
+    configurationLocks_.clear();
     downloads_.clear();
     lastProblem_.clear();
 }
@@ -71,6 +71,19 @@ const LabJson* SimDriver::currentState(uint32_t& error) {
         lastState_ = nullptr;
         error = kLabDamaged;
         return nullptr;
+    }
+}
+
+// Each controller's lock sits on a file of its own next to the lab file
+// ("vx_sim.json.c0.lock"), as the controllers' drivers lock independently.
+uint32_t SimDriver::takeConfigurationLock(int index, uint32_t milliseconds, bool& taken) {
+    std::string lockPath = labTargetPath(store().path()) + ".c" + std::to_string(index) + ".lock";
+    try {
+        taken = configurationLocks_[index].take(lockPath, milliseconds);
+        return 0;
+    } catch (const labfile::Failure& f) {
+        lastProblem_ = "lab state file " + store().path() + ": " + f.what;
+        return kLabDamaged;
     }
 }
 

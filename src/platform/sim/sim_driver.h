@@ -49,6 +49,10 @@ private:
     // `controller`; `error` is set when the lab could not count it.
     lab::FaultAnswer takeFault(const LabJson& state, int controller, uint32_t controlCode, ByteView request,
                                uint32_t& error);
+    // Takes controller `index`'s configuration lock, waiting up to
+    // `milliseconds` for another program to give it back: 0 with `taken`
+    // set or clear, or the error code of a lock file that cannot be used.
+    uint32_t takeConfigurationLock(int index, uint32_t milliseconds, bool& taken);
 
     std::unique_ptr<LabStore> store_;
     const LabJson* lastState_ = nullptr;   // the lab as last read
@@ -64,7 +68,9 @@ private:
     std::optional<SettledFrom> settledFrom_;
     std::map<DeviceHandle, int> handles_;  // open handle -> controller index
     DeviceHandle nextHandle_ = 1;
-    std::map<int, bool> locked_;           // the configuration lock per controller
+    // The configuration lock of each controller this program holds: a lock
+    // between processes, as the driver's lock holds for every program.
+    std::map<int, labfile::HeldLock> configurationLocks_;
     std::map<int, lab::Download> downloads_;  // a firmware download per controller
     std::string lastProblem_;
     uint64_t requests_ = 0;

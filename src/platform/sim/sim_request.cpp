@@ -47,7 +47,7 @@ uint32_t SimRequest::run() {
     } else {
         setReturn(kReturnInvalidParameter);
     }
-    return 0;
+    return error_;
 }
 
 void SimRequest::newerSeries() {
@@ -119,24 +119,34 @@ void SimRequest::event(uint32_t control) {
     record.copyIn(messageAt, message.c_str(), message.size() + 1);
 }
 
+// The configuration lock is one for every program using the controller. A
+// program that holds it already cannot wait for itself; while another holds
+// it the driver waits up to the timeout the request names.
 void SimRequest::lock() {
     if (buffer_.size() < kHeaderSize + sizeof(LockBlock)) {
         setReturn(kReturnBadLength);
         return;
     }
-    bool& locked = driver_.locked_[controller_];
-    if (locked) {
+    if (driver_.configurationLocks_[controller_].held()) {
         setReturn(kReturnAlreadyLocked);
         return;
     }
-    locked = true;
+    LockBlock block{};
+    buffer_.copyOut(kHeaderSize, &block, sizeof block);
+    bool taken = false;
+    error_ = driver_.takeConfigurationLock(controller_, block.timeout, taken);
+    if (error_ != 0) return;
+    if (!taken) {
+        setReturn(kReturnAlreadyLocked);
+        return;
+    }
     driver_.downloads_[controller_].abandon();
 }
 
 void SimRequest::release() {
-    bool& locked = driver_.locked_[controller_];
-    if (!locked) setReturn(kReturnNotLocked);
-    locked = false;
+    labfile::HeldLock& held = driver_.configurationLocks_[controller_];
+    if (!held.held()) setReturn(kReturnNotLocked);
+    held.release();
     // A download not finished by now never will be.
     driver_.downloads_[controller_].abandon();
 }

@@ -41,4 +41,5 @@ private:
     int64_t now_;
     ByteView buffer_;
     uint32_t fault_ = 0;
+    uint32_t error_ = 0;  // the call's operating-system error
 };

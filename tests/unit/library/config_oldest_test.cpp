@@ -6,6 +6,7 @@
 
 #include "config_firmware.h"
 #include "library/api_config.h"
+#include "library/api_configuration_lock.h"
 
 namespace {
 
@@ -92,6 +93,18 @@ TEST_F(OldestSeries, WriteCache) {
     std::vector<uint8_t> flags = values[{0x0301, 7}];
     EXPECT_EQ(std::vector<uint8_t>{0x01}, flags);
     for (const auto& call : fake.calls) EXPECT_EQ(0u, call.controlCode & 0xF0000000u);
+}
+
+// The oldest series has no configuration lock: a caller's steps run
+// without a request around them.
+TEST_F(OldestSeries, CallersStepsWithoutALock) {
+    int rate = 0;
+    ASSERT_EQ(0, api_with_configuration_lock(controller(0), [&] { return api_get_rebuild_rate(controller(0), &rate); }))
+        << message();
+    ASSERT_EQ(1u, fake.calls.size());
+    EXPECT_EQ(0x52, fake.calls[0].buffer[32]);
+    EXPECT_EQ(-1, api_with_configuration_lock(controller(0), [] { return -1; }));
+    EXPECT_EQ(1u, fake.calls.size());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "config_firmware.h"
 #include "library/api_config.h"
+#include "library/api_configuration_lock.h"
+#include "library/command_reads.h"
 
 namespace {
 
@@ -216,6 +218,49 @@ TEST_F(ConfigTasks, ReadCacheUnderTheLock) {
     api_last_error e{};
     api_get_last_error(&e);
     EXPECT_EQ(0x0101u, e.firmware_code);
+}
+
+// A caller's own steps under the lock: its reads come from the controller
+// even when the command read the same before, so it decides on what its
+// write replaces; a failing step gives the lock back and keeps its error;
+// a lock another program holds runs no step.
+TEST_F(ConfigTasks, CallersStepsUnderTheLock) {
+    set(0x040C, 9, {0x01, 0x00});
+    CommandReads command;
+    uint32_t flags = 0;
+    ASSERT_EQ(0, api_get_selftest_flags(controller(0), &flags));
+    fake.calls.clear();
+    auto addSmart = [&] {
+        if (api_get_selftest_flags(controller(0), &flags) != 0) return -1;
+        return api_set_selftest_flags(controller(0), flags | 2);
+    };
+    ASSERT_EQ(0, api_with_configuration_lock(controller(0), addSmart)) << message();
+    EXPECT_EQ((Lines{"lock", "get 0x040C/9", "set 0x040C/9=0300", "release"}), trace());
+    EXPECT_EQ(5000u, u32At(fake.calls.front().buffer, 28));
+
+    replies[0x53] = [](ByteView& p) { failWith(p, 0x0101); };
+    fake.calls.clear();
+    EXPECT_EQ(-1, api_with_configuration_lock(controller(0), addSmart));
+    EXPECT_EQ((Lines{"lock", "get 0x040C/9", "set 0x040C/9=0300", "release"}), trace());
+    api_last_error e{};
+    api_get_last_error(&e);
+    EXPECT_EQ(0x0101u, e.firmware_code);
+
+    auto answer = fake.answer;
+    fake.answer = [answer](std::vector<uint8_t>& b) {
+        if (u32At(b, 16) != 0xD0000000) return answer(b);
+        setU32At(b, 20, 2);
+        return 0u;
+    };
+    fake.calls.clear();
+    bool ran = false;
+    EXPECT_EQ(-1, api_with_configuration_lock(controller(0), [&] {
+        ran = true;
+        return 0;
+    }));
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(Lines(10, "lock"), trace());
+    EXPECT_EQ("(0x07:0x1002): Already locked", message());
 }
 
 TEST_F(ConfigTasks, DrivesAndPortScans) {

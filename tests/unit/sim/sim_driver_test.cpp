@@ -3,7 +3,10 @@
 #include "platform/sim/sim_driver.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -94,6 +97,70 @@ TEST_F(SimDriverTest, MalformedHeadersGetTheDriversAnswer) {
             << c.what;
         EXPECT_EQ(c.returned, returnCode(c.buffer)) << c.what;
     }
+}
+
+// The configuration lock is one for every program: another program's lock
+// is waited for up to the request's timeout, then refused; a program that
+// ends, even killed, gives it back.
+TEST_F(SimDriverTest, ConfigurationLockIsOneForEveryProgram) {
+    auto send = [](DeviceHandle h, uint32_t control, uint32_t timeout) {
+        std::vector<uint8_t> b = request(512, control);
+        ByteView(b.data(), b.size()).setU32(28, timeout);
+        uint32_t error = simDriver().deviceControl(h, kIoctlScsiMiniport, b.data(), b.size());
+        return error != 0 ? error : returnCode(b);
+    };
+    // Another program: takes the lock, says so on its pipe, and holds it
+    // until the test closes the other pipe (or kills it).
+    struct Holder {
+        pid_t pid = -1;
+        int told = -1, until = -1;  // the test's ends of the two pipes
+    };
+    auto holder = [&] {
+        int told[2], until[2];
+        Holder held;
+        if (pipe(told) != 0 || pipe(until) != 0) return held;
+        held.pid = fork();
+        if (held.pid == 0) {
+            close(told[0]);
+            close(until[1]);
+            DeviceHandle h = 0;
+            uint32_t code = simDriver().openDevice(simDevicePath(4), h);
+            if (code == 0) code = send(h, 0xD0000000, 0);
+            if (write(told[1], &code, sizeof code) != sizeof code) _exit(1);
+            char byte;
+            while (read(until[0], &byte, 1) != 0) {
+            }
+            _exit(0);
+        }
+        close(told[1]);
+        close(until[0]);
+        held.told = told[0];
+        held.until = until[1];
+        uint32_t code = 1;
+        if (read(held.told, &code, sizeof code) != sizeof code || code != 0) held.pid = -1;
+        return held;
+    };
+    DeviceHandle h = open(4);
+    Holder other = holder();
+    ASSERT_GT(other.pid, 0);
+    EXPECT_EQ(kReturnAlreadyLocked, send(h, 0xD0000000, 20));
+    close(other.until);  // the holder ends: the lock is free once it has
+    EXPECT_EQ(0u, send(h, 0xD0000000, 600000));
+    EXPECT_EQ(kReturnAlreadyLocked, send(h, 0xD0000000, 600000));  // held here: refused at once
+    EXPECT_EQ(0u, send(h, 0xD0000001, 0));
+    EXPECT_EQ(kReturnNotLocked, send(h, 0xD0000001, 0));
+    ASSERT_EQ(other.pid, waitpid(other.pid, nullptr, 0));
+    close(other.told);
+
+    Holder killed = holder();
+    ASSERT_GT(killed.pid, 0);
+    EXPECT_EQ(kReturnAlreadyLocked, send(h, 0xD0000000, 0));
+    kill(killed.pid, SIGKILL);
+    ASSERT_EQ(killed.pid, waitpid(killed.pid, nullptr, 0));
+    EXPECT_EQ(0u, send(h, 0xD0000000, 0));
+    EXPECT_EQ(0u, send(h, 0xD0000001, 0));
+    close(killed.told);
+    close(killed.until);
 }
 
 TEST_F(SimDriverTest, PassThroughWithoutDataBitsCarriesNoBlock) {
