@@ -41,7 +41,8 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/schema)
   install(DIRECTORY schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vx_cli FILES_MATCHING PATTERN "*.json")
 endif()
 
-file(GLOB vx_documents ${CMAKE_SOURCE_DIR}/docs/*.md)
+# A document added later is found by the next build without a new configure.
+file(GLOB vx_documents CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
 install(FILES README.md packaging/copyright ${vx_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The manual pages, compressed as Debian keeps them; gzip -9n stores no name

@@ -1,6 +1,7 @@
-// The program entry: answers --help and --version, else takes the leading
-// options, creates the Shell, checks the user's rights, runs the mode the
-// arguments choose and turns what escapes into the exit status.
+// The program entry: answers --help and --version, hands a monitoring run
+// (--check) to its runner, else takes the leading options, creates the
+// Shell, checks the user's rights, runs the mode the arguments choose and
+// turns what escapes into the exit status.
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "console/report.h"
 #include "errors/vx_exception.h"
 #include "library/host.h"
+#include "monitor/monitor_run.h"
 #include "shell/json_output.h"
 #include "shell/shell.h"
 #include "shell/start_options.h"
@@ -109,10 +111,14 @@ int main(int argc, char* argv[]) {
     int status = 0;
     if (!runStartOption(argc, argv, std::cout, status)) {
         std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        JsonForm form = takeLeadingOptions(args);
-        std::optional<JsonOutput> json;
-        if (form != JsonForm::Off) json.emplace(std::cout, form == JsonForm::Pretty);
-        status = run(argc <= 0, args, json);
+        if (isMonitoringRun(args)) {
+            status = runMonitoring(args, std::cout, std::cerr);
+        } else {
+            JsonForm form = takeLeadingOptions(args);
+            std::optional<JsonOutput> json;
+            if (form != JsonForm::Off) json.emplace(std::cout, form == JsonForm::Pretty);
+            status = run(argc <= 0, args, json);
+        }
     }
     // Output that never arrived (a full disk, a closed or broken stream) is
     // a failure of its own, not a silent success.

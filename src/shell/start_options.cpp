@@ -12,6 +12,7 @@ void printUsage(std::ostream& out) {
            "       vx_cli COMMAND...     one command, such as: vx_cli /c0 show\n"
            "       vx_cli -f FILE        the commands of FILE, one a line, up to the first error\n"
            "       vx_cli --json ...     a command's or FILE's result as JSON (also -j, --json=pretty)\n"
+           "       vx_cli --check ...    a monitoring plugin's check of every controller\n"
            "       vx_cli --help         this text\n"
            "       vx_cli --version      the tool's version\n"
            "\n"

@@ -1,0 +1,17 @@
+// The monitoring runs of vx_cli, chosen by the first argument:
+//
+//   vx_cli --check [-t SECONDS] [--exclude PATH]...
+//
+// They take options only (no command words) and run no prompt.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// True when `args` (the arguments after the program's name) ask for a
+// monitoring run.
+bool isMonitoringRun(const std::vector<std::string>& args);
+
+// Runs it, writing on `out` and `err`; the exit status.
+int runMonitoring(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
