@@ -79,15 +79,34 @@ std::vector<std::string> withEquals(std::vector<std::string> words) {
     return words;
 }
 
+// "KEY=" before each value: the word is completed whole, as bash sees one
+// word in "key=value".
+std::vector<std::string> withKey(const std::string& key, const std::vector<std::string>& values) {
+    std::vector<std::string> words;
+    for (const std::string& value : values) words.push_back(key + "=" + value);
+    return words;
+}
+
+// The fixed values of the keyword `key` after `action`, from the table
+// whose handler takes them.
+std::vector<std::string> valuesAfterAction(Kind kind, const std::string& action, const std::string& key) {
+    if (kind == Kind::Controller && action == "add")
+        return key == "type" ? Controller::unitTypeWords() : LogicalDisk::addValues(key);
+    if (action != "set") return {};
+    if (kind == Kind::Controller) return Controller::setValues(key);
+    if (kind == Kind::Unit) return LogicalDisk::setValues(key);
+    if (kind == Kind::Port) return Port::setValues(key);
+    return {};
+}
+
 // The words after `action` on an object of `kind`, when a table holds them.
 std::vector<std::string> wordsAfterAction(Kind kind, const std::string& action, const std::string& current) {
+    size_t equals = current.find('=');
+    if (equals != std::string::npos) {
+        std::string key = current.substr(0, equals);
+        return withKey(key, valuesAfterAction(kind, action, key));
+    }
     if (kind == Kind::Controller && action == "add") {
-        // The fixed values of type=, written whole, as the word is one.
-        if (startsWith(current, "type=")) {
-            std::vector<std::string> types;
-            for (const std::string& type : Controller::unitTypeWords()) types.push_back("type=" + type);
-            return types;
-        }
         std::vector<std::string> words = LogicalDisk::addWords();
         words.insert(words.begin(), "type=");
         return words;
@@ -95,6 +114,7 @@ std::vector<std::string> wordsAfterAction(Kind kind, const std::string& action, 
     if (action != "set") return {};
     if (kind == Kind::Controller) return withEquals(Controller::setWords());
     if (kind == Kind::Unit) return withEquals(LogicalDisk::setWords());
+    if (kind == Kind::Port) return withEquals(Port::setWords());
     return {};
 }
 

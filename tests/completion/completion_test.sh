@@ -7,12 +7,17 @@
 # table; and the folder must be as it was afterwards, every file's size and
 # time included: asking writes nothing, not even to the lab.
 #
-# usage: completion_test.sh VX_CLI COMPLETION_FILE CASES VX_SIM
+# usage: completion_test.sh VX_CLI COMPLETION_FILE CASES VX_SIM READLINE_CASES
+#
+# Then readline_driver.py types the lines of READLINE_CASES into a real
+# interactive bash, where readline itself puts the reply on the line.
 set -u
 cli=$1
 script=$2
 cases=$3
 sim=$4
+readline_cases=$5
+here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" || exit 1
@@ -53,6 +58,8 @@ while IFS='|' read -r typed want; do
         status=1
     fi
 done < "$cases"
+
+/usr/bin/python3 "$here/readline_driver.py" "$cli" "$script" "$readline_cases" || status=1
 
 after=$(listing)
 if [[ $before != "$after" ]]; then

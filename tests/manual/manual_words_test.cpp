@@ -76,6 +76,7 @@ TEST(ManualWords, TheToolsPageNamesEveryCommandWord) {
         {"unit settings", LogicalDisk::setWords()},
         {"unit creation", LogicalDisk::addWords()},
         {"port actions", Port::actionWords()},
+        {"port settings", Port::setWords()},
         {"phy actions", Phy::actionWords()},
         {"battery actions", BBU::actionWords()},
         {"enclosure actions", Enclosure::actionWords()},

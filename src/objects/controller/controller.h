@@ -13,6 +13,7 @@
 
 #include "objects/controller/family.h"
 #include "objects/unit/setting_modes.h"
+#include "objects/value_words.h"
 #include "console/json.h"
 #include "console/object.h"
 
@@ -33,6 +34,9 @@ public:
     static std::vector<std::string> actionWords();
     // The setting keywords of `set` (without their "="), in its table's order.
     static std::vector<std::string> setWords();
+    // The fixed values of the setting `keyword` (without its "="), or none
+    // when its value is open or there is no such keyword.
+    static std::vector<std::string> setValues(const std::string& keyword);
     // The unit type words of `add type=`, in its table's order.
     static std::vector<std::string> unitTypeWords();
 
@@ -284,6 +288,8 @@ private:
     struct SetKeyword {
         const char* text;
         void (*handler)(Controller& controller, std::istringstream& words, const std::string& setting);
+        // The words the value takes, when they are a fixed set.
+        const ValueWords* values = nullptr;
     };
     static const SetKeyword kSetKeywords[];
 };

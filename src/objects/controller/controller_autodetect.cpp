@@ -56,7 +56,7 @@ void autoDetect(Controller& c, std::istringstream& words, const std::string& set
     if (!Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
     if (!c.family().isNewerSeries()) throwCode(CliError::BadControllerOperation);
     std::string value = valueOf(setting);
-    if (value != "on" && value != "off") throwCode(CliError::BadControllerCommand);
+    if (!value_words::kOnOff.has(value)) throwCode(CliError::BadControllerCommand);
     std::ostream& out = console().out();
     out << "Setting Auto-Detect on /" << c.name() << " to [" << value << "]" << std::flush;
     std::vector<int> selection;  // every port of this command's disk= words

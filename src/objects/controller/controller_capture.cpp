@@ -11,6 +11,7 @@
 #include "library/api.h"
 #include "library/host.h"
 #include "objects/controller/controller.h"
+#include "objects/controller/setting_values.h"
 #include "objects/decimal_text.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr uint32_t kMostEvents = 1000000;
 constexpr uint32_t kDefaultEventsSent = 1;
 // Every segment comes from the library in a buffer of this size.
 constexpr size_t kSegmentDelivery = 32832;
-
-enum class CaptureMode : uint32_t { Undefined = 0, UntilFull = 1, UntilStopped = 2 };
 
 // The 32-bit mask a word gives: hexadecimal digits read from the right, an
 // "x" counting as a zero digit, at most 8 digits (10 characters with an x).
@@ -79,6 +78,7 @@ void call(int result) {
 void Controller::setEventCapture(std::istringstream& words, const std::string& value) {
     if ((value == "start" || value == "stop") && Console::wordsLeft(words)) throwCode(CliError::BadAecCapture);
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
+    if (!settings::kCapture.has(value)) throwCode(CliError::BadAecCapture);
     std::ostream& out = console().out();
     using Switch = int (*)(uint64_t);
     static const std::pair<const char*, Switch> kSwitches[] = {
@@ -131,13 +131,10 @@ void Controller::setEventCapture(std::istringstream& words, const std::string& v
 void Controller::setCaptureMode(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadSetArgument);
-    CaptureMode mode = value == "full"      ? CaptureMode::UntilFull
-                       : value == "stopped" ? CaptureMode::UntilStopped
-                                            : CaptureMode::Undefined;
-    if (mode == CaptureMode::Undefined) throwCode(CliError::BadCaptureMode);
+    uint32_t mode = settings::kCaptureModes.choose(value, CliError::BadCaptureMode);
     std::ostream& out = console().out();
     out << "Setting event capture mode on /" << name_ << " to [" << value << "] ..." << std::flush;
-    call(api_set_event_capture_mode(handle_, static_cast<uint32_t>(mode)));
+    call(api_set_event_capture_mode(handle_, mode));
     out << " Done.\n";
 }
 

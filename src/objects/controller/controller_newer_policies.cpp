@@ -8,26 +8,13 @@
 #include "library/api.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
+#include "objects/controller/setting_values.h"
 #include "objects/decimal_text.h"
 #include "console/console.h"
 
 namespace settings {
 
 namespace {
-
-// A value word and the number the firmware keeps for it.
-struct Choice {
-    const char* word;
-    uint32_t value;
-};
-
-// The value of `setting` among `choices`; another word throws `error`.
-template <size_t N>
-uint32_t choose(const std::string& value, const Choice (&choices)[N], CliError error) {
-    for (const Choice& c : choices)
-        if (value == c.word) return c.value;
-    throwCode(error);
-}
 
 // Tenor C and later keep these policies; nothing may follow the value.
 void requireLaterModel(const Controller& c, std::istringstream& words) {
@@ -39,8 +26,6 @@ void done(int result) {
     if (result != 0) throwLibraryError();
 }
 
-const Choice kOnOff[] = {{"on", 1}, {"off", 0}};
-
 }  // namespace
 
 // Offered by firmware above feature level 35.
@@ -50,9 +35,8 @@ void modePageControl(Controller& c, std::istringstream& words, const std::string
     if (api_fw_level_above_35(c.id(), &above) != 0) throwLibraryError();
     if (!above) throwCode(CliError::BadControllerOperation);
     if (Console::wordsLeft(words)) throwCode(CliError::BadControllerCommand);
-    static const Choice kModes[] = {{"ignore", 1}, {"honor", 0}};
     std::string value = valueOf(setting);
-    uint32_t mode = choose(value, kModes, CliError::BadModePageControl);
+    uint32_t mode = kModePages.choose(value, CliError::BadModePageControl);
     std::ostream& out = console().out();
     out << "Setting Mode Page Control of /" << c.name() << " to [" << value << "]" << std::flush;
     done(api_set_mode_page_control(c.id(), mode));
@@ -62,7 +46,7 @@ void modePageControl(Controller& c, std::istringstream& words, const std::string
 void autoExport(Controller& c, std::istringstream& words, const std::string& setting) {
     requireLaterModel(c, words);
     std::string value = valueOf(setting);
-    uint32_t on = choose(value, kOnOff, CliError::BadAutoExport);
+    uint32_t on = value_words::kOnOff.choose(value, CliError::BadAutoExport);
     std::ostream& out = console().out();
     out << "Setting Auto Export of /" << c.name() << " to [" << value << "]" << std::flush;
     constexpr uint32_t kAutoExportSetting = 1;
@@ -92,16 +76,15 @@ void forceHaltTimer(Controller& c, std::istringstream& words, const std::string&
 void forcePeerRead(Controller& c, std::istringstream& words, const std::string& setting) {
     requireLaterModel(c, words);
     std::string value = valueOf(setting);
-    bool on = choose(value, kOnOff, CliError::BadForcePeerRead) != 0;
+    bool on = value_words::kOnOff.choose(value, CliError::BadForcePeerRead) != 0;
     done(on ? api_enable_force_peer_read(c.id()) : api_disable_force_peer_read(c.id()));
     console().out() << "Setting Force Peer Read of /" << c.name() << " to [" << value << "] ... Done.\n";
 }
 
 void pciReset(Controller& c, std::istringstream& words, const std::string& setting) {
     requireLaterModel(c, words);
-    static const Choice kPolicies[] = {{"soft", 1}, {"hard", 0}, {"default", 255}};
     std::string value = valueOf(setting);
-    uint32_t policy = choose(value, kPolicies, CliError::BadPciReset);
+    uint32_t policy = kPciResets.choose(value, CliError::BadPciReset);
     std::ostream& out = console().out();
     out << "Setting PCI Reset policy of /" << c.name() << std::flush;
     done(api_set_pci_reset_policy(c.id(), policy));

@@ -26,7 +26,7 @@ enum class PerfTable { Instant, Average, Extended };
 
 void Controller::setPerfMonitor(std::istringstream& words, const std::string& value) {
     if (!family_.atLeastTenorB()) throwCode(CliError::Unsupported);
-    if (Console::wordsLeft(words) || (value != "on" && value != "off")) throwCode(CliError::BadSetArgument);
+    if (Console::wordsLeft(words) || !value_words::kOnOff.has(value)) throwCode(CliError::BadSetArgument);
     std::ostream& out = console().out();
     out << "Setting Drive Performance Monitoring on /" << name_ << " to [" << value << "]" << std::flush;
     int result = value == "on" ? api_enable_perf_monitor(handle_) : api_disable_perf_monitor(handle_);

@@ -8,6 +8,7 @@
 #include "library/logged.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
+#include "objects/controller/setting_values.h"
 #include "objects/decimal_text.h"
 #include "console/console.h"
 
@@ -30,9 +31,13 @@ void change(const std::string& progress, Change&& makeChange, const char* done =
 
 // An on or off word; any other word throws `error`.
 bool onOff(const std::string& value, CliError error) {
-    if (value == "on") return true;
-    if (value != "off") throwCode(error);
-    return false;
+    return value_words::kOnOff.choose(value, error) == 1;
+}
+
+// The word is exactly "KEYWORD=VALUE" with a value of `values`: these
+// settings take nothing around the word.
+bool exactly(const std::string& setting, const std::string& keyword, const ValueWords& values) {
+    return setting.compare(0, keyword.size(), keyword) == 0 && values.has(setting.substr(keyword.size()));
 }
 
 void requireNewer(const Controller& controller) {
@@ -52,7 +57,7 @@ void refused(Controller&, std::istringstream&, const std::string&) {
 
 void exportJbod(Controller& c, std::istringstream&, const std::string& setting) {
     requireNewer(c);
-    if (setting != "exportjbod=on" && setting != "exportjbod=off") throwCode(CliError::BadControllerCommandValue);
+    if (!exactly(setting, "exportjbod=", value_words::kOnOff)) throwCode(CliError::BadControllerCommandValue);
     bool on = setting == "exportjbod=on";
     change((on ? "Enabling" : "Disabling") + std::string(" JBOD Export Policy on /") + c.name() + "... ",
            [&] { return on ? api_enable_jbod_export(c.id()) : api_disable_jbod_export(c.id()); });
@@ -61,8 +66,8 @@ void exportJbod(Controller& c, std::istringstream&, const std::string& setting) 
 // Only the first newer model keeps this policy.
 void cacheOnDegrade(Controller& c, std::istringstream&, const std::string& setting) {
     if (!c.family().isTenorA()) throwCode(CliError::BadControllerOperation);
-    bool off = setting == "ondegrade=cacheoff" || setting == "ondegrade=wrcacheoff";
-    if (!off && setting != "ondegrade=follow") throwCode(CliError::BadControllerCommandValue);
+    if (!exactly(setting, "ondegrade=", kCacheOnDegrade)) throwCode(CliError::BadControllerCommandValue);
+    bool off = kCacheOnDegrade.choose(valueOf(setting), CliError::BadControllerCommandValue) == 1;
     change((off ? "Disabling Cache On Degrade Policy on /" : "Unsetting Disable Cache On Degrade Policy on /") +
                c.name() + "... ",
            [&] { return off ? api_set_degrade_cache_off(c.id()) : api_set_degrade_cache_follow(c.id()); });
@@ -100,7 +105,7 @@ void carveSize(Controller& c, std::istringstream&, const std::string& setting) {
 void autoCarve(Controller& c, std::istringstream&, const std::string& setting) {
     requireNewer(c);
     std::string value = valueOf(setting);
-    if (value != "on" && value != "off") {
+    if (!value_words::kOnOff.has(value)) {
         console().out() << "Failed.\n";
         throwCode(CliError::BadControllerCommandValue);
     }
@@ -113,7 +118,7 @@ void autoCarve(Controller& c, std::istringstream&, const std::string& setting) {
 void autoRebuild(Controller& c, std::istringstream&, const std::string& setting) {
     if (!c.family().atLeastTenorB()) throwCode(CliError::BadControllerOperation);
     std::string value = valueOf(setting);
-    if (value != "on" && value != "off") {
+    if (!value_words::kOnOff.has(value)) {
         console().out() << "Failed.\n";
         throwCode(CliError::BadControllerCommandValue);
     }
@@ -143,7 +148,7 @@ void forceDriveCacheOn(Controller& c, std::istringstream& words, const std::stri
 
 void avMode(Controller& c, std::istringstream&, const std::string& setting) {
     requireNewer(c);
-    if (setting != "avmode=on" && setting != "avmode=off") throwCode(CliError::BadControllerCommandValue);
+    if (!exactly(setting, "avmode=", value_words::kOnOff)) throwCode(CliError::BadControllerCommandValue);
     bool on = setting == "avmode=on";
     change((on ? "Enabling" : "Disabling") + std::string(" AV Mode Policy on /") + c.name() + "... ",
            [&] { return on ? api_enable_av_mode(c.id()) : api_disable_av_mode(c.id()); });

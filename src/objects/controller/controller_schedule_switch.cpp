@@ -9,6 +9,7 @@
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_schedule.h"
 #include "objects/decimal_text.h"
+#include "objects/value_words.h"
 #include "console/console.h"
 
 namespace {
@@ -68,8 +69,7 @@ void Controller::setBasicVerify(std::istringstream& words) {
 
 void Controller::setSelftestPolicy(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
-    if (value != "enable" && value != "disable") throwCode(CliError::BadSetSelftest);
-    bool on = value == "enable";
+    bool on = value_words::kEnableDisable.choose(value, CliError::BadSetSelftest) == 1;
     uint32_t mask = kBothSelftests;
     const char* what = "all selftests";
     std::string word;

@@ -10,6 +10,7 @@
 #include "help/help.h"
 
 #include "objects/controller/controller_settings.h"
+#include "objects/controller/setting_values.h"
 
 using settings::valueOf;
 
@@ -28,78 +29,96 @@ bool isRateValue(const std::string& value, std::istringstream& words) {
     return true;
 }
 
+// The keyword of a row as completion and the manual name it: without "=".
+std::string keywordOf(const char* text) {
+    std::string word = text;
+    if (word.back() == '=') word.pop_back();
+    return word;
+}
+
 }  // namespace
 
 // The setting keywords, searched in this order; the first keyword the
 // setting word contains wins.
 const Controller::SetKeyword Controller::kSetKeywords[] = {
-    {"exportjbod", settings::exportJbod},
-    {"ondegrade", settings::cacheOnDegrade},
+    {"exportjbod", settings::exportJbod, &value_words::kOnOff},
+    {"ondegrade", settings::cacheOnDegrade, &settings::kCacheOnDegrade},
     {"spinup", settings::spinup},
     {"stagger", settings::stagger},
     {"carvesize", settings::carveSize},
-    {"autocarve", settings::autoCarve},
-    {"autorebuild=", settings::autoRebuild},
+    {"autocarve", settings::autoCarve, &value_words::kOnOff},
+    {"autorebuild=", settings::autoRebuild, &value_words::kOnOff},
     {"rebuild=", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setRebuildPolicy(w, valueOf(s));
-     }},
+     },
+     &settings::kRebuildSwitch},
     {"rebuildmode", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setRebuildTaskMode(w, s, false);
-     }},
+     },
+     &settings::kTaskModes},
     {"rebuildrate", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setRebuildTaskMode(w, s, true);
      }},
     {"verify=", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setVerifyPolicy(w, valueOf(s));
-     }},
+     },
+     &settings::kVerifySwitch},
     {"verifymode", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setVerifyTaskMode(w, s, false);
-     }},
+     },
+     &settings::kTaskModes},
     {"verifyrate", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setVerifyTaskMode(w, s, true);
      }},
     {"selftest=", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setSelftestPolicy(w, valueOf(s));
-     }},
-    {"ignorefuawrite=", settings::ignoreFuaWrite},
-    {"forcedrivecacheon=", settings::forceDriveCacheOn},
-    {"avmode", settings::avMode},
-    {"autodetect", settings::autoDetect},
-    {"lbareorder", settings::lbaReorder},
+     },
+     &value_words::kEnableDisable},
+    {"ignorefuawrite=", settings::ignoreFuaWrite, &value_words::kOnOff},
+    {"forcedrivecacheon=", settings::forceDriveCacheOn, &value_words::kOnOff},
+    {"avmode", settings::avMode, &value_words::kOnOff},
+    {"autodetect", settings::autoDetect, &value_words::kOnOff},
+    {"lbareorder", settings::lbaReorder, &value_words::kOnOff},
     {"capturemode", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setCaptureMode(w, valueOf(s));
-     }},
+     },
+     &settings::kCaptureModes},
     {"capture", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setEventCapture(w, valueOf(s));
-     }},
+     },
+     &settings::kCapture},
     // "pmstat" also catches dpmstat.
     {"pmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setPerfMonitor(w, valueOf(s));
-     }},
+     },
+     &value_words::kOnOff},
     {"dpmstat", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setPerfMonitor(w, valueOf(s));
-     }},
+     },
+     &value_words::kOnOff},
     {"drvcoercionfactor", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setCoercionFactor(w, valueOf(s));
      }},
     {"dcf", [](Controller& c, std::istringstream& w, const std::string& s) {
          c.setCoercionFactor(w, valueOf(s));
      }},
-    {"modepgctl", settings::modePageControl},
-    {"autoexport", settings::autoExport},
+    {"modepgctl", settings::modePageControl, &settings::kModePages},
+    {"autoexport", settings::autoExport, &value_words::kOnOff},
     {"forcehalttimer", settings::forceHaltTimer},
-    {"forcepeerread", settings::forcePeerRead},
-    {"pcireset", settings::pciReset},
+    {"forcepeerread", settings::forcePeerRead, &value_words::kOnOff},
+    {"pcireset", settings::pciReset, &settings::kPciResets},
 };
 
 std::vector<std::string> Controller::setWords() {
     std::vector<std::string> words;
-    for (const SetKeyword& k : kSetKeywords) {
-        std::string word = k.text;
-        if (word.back() == '=') word.pop_back();
-        words.push_back(word);
-    }
+    for (const SetKeyword& k : kSetKeywords) words.push_back(keywordOf(k.text));
     return words;
+}
+
+std::vector<std::string> Controller::setValues(const std::string& keyword) {
+    for (const SetKeyword& k : kSetKeywords)
+        if (keywordOf(k.text) == keyword) return k.values ? k.values->words() : std::vector<std::string>();
+    return {};
 }
 
 void Controller::setCommand(std::istringstream& words) {
@@ -117,12 +136,10 @@ void Controller::setCommand(std::istringstream& words) {
 void Controller::setRebuildPolicy(std::istringstream& words, const std::string& value) {
     if (family_.isAlto()) throwCode(CliError::BadControllerOperation);
     if (isRateValue(value, words)) return setTaskRate(true, value);
-    if (value == "enable" || value == "disable") {
-        // A rebuild switch takes no further words.
-        if (Console::wordsLeft(words)) throwCode(CliError::BadSetRebuild);
-        return switchRebuildSchedule(value == "enable");
-    }
-    throwCode(CliError::BadSetRebuild);
+    bool on = settings::kRebuildSwitch.choose(value, CliError::BadSetRebuild) == 1;
+    // A rebuild switch takes no further words.
+    if (Console::wordsLeft(words)) throwCode(CliError::BadSetRebuild);
+    switchRebuildSchedule(on);
 }
 
 void Controller::setVerifyPolicy(std::istringstream& words, const std::string& value) {
@@ -131,9 +148,7 @@ void Controller::setVerifyPolicy(std::istringstream& words, const std::string& v
     bool kind = value == "basic" || value == "advanced";
     if (kind && !extendedFeatures_) throwCode(CliError::NoVerifyMode);
     if (value == "basic") return setBasicVerify(words);
-    if (value == "enable" || value == "disable" || value == "advanced") {
-        if (Console::wordsLeft(words)) throwCode(CliError::BadSetVerify);
-        return switchVerifySchedule(value != "disable");
-    }
-    throwCode(CliError::BadSetVerify);
+    bool on = settings::kVerifySwitch.choose(value, CliError::BadSetVerify) == 1;
+    if (Console::wordsLeft(words)) throwCode(CliError::BadSetVerify);
+    switchVerifySchedule(on);
 }

@@ -10,6 +10,7 @@
 #include "objects/controller/configuration_lock.h"
 #include "objects/controller/controller.h"
 #include "objects/controller/controller_settings.h"
+#include "objects/controller/setting_values.h"
 #include "console/console.h"
 
 namespace {
@@ -38,7 +39,7 @@ const Task& taskOf(bool rebuild) {
     return rebuild ? kRebuild : kVerify;
 }
 
-constexpr int kLowLatency = 1;
+constexpr int kLowLatency = static_cast<int>(settings::kLowLatency);
 
 bool allDigits(const std::string& text) {
     return text.find_first_not_of("0123456789") == std::string::npos;
@@ -82,11 +83,6 @@ void Controller::setTaskRate(bool rebuild, const std::string& value) {
 namespace {
 
 // Which task mode word names which mode.
-struct ModeWord {
-    const char* word;
-    int mode;
-};
-const ModeWord kModes[] = {{"adaptive", 0}, {"lowlatency", kLowLatency}};
 
 }  // namespace
 
@@ -107,14 +103,11 @@ void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std:
         setTaskRate(rebuild, value);
         return;
     }
-    const ModeWord* found = nullptr;
-    for (const ModeWord& m : kModes)
-        if (value == m.word) found = &m;
-    if (!found) throwCode(CliError::BadBkgdTaskMode);
+    uint32_t mode = settings::kTaskModes.choose(value, CliError::BadBkgdTaskMode);
     if (!supportsTaskModes(handle_)) throwCode(CliError::Unsupported);
     const Task& task = taskOf(rebuild);
     std::ostream& out = console().out();
-    if (found->mode == kLowLatency) {
+    if (mode == settings::kLowLatency) {
         int rate = 0;
         if (task.getRate(handle_, &rate) != 0) throwLibraryError();
         if (rate == 1)
@@ -128,7 +121,7 @@ void Controller::setTaskMode(bool rebuild, std::istringstream& words, const std:
     // reads the mode and moves it, and must not write back a mode read
     // before this one (low latency itself is stored from the rate read).
     withConfigurationLock(handle_, [&] {
-        if (task.setMode(handle_, found->mode) != 0) throwLibraryError();
+        if (task.setMode(handle_, static_cast<int>(mode)) != 0) throwLibraryError();
     });
     out << " ... Done\n";
 }

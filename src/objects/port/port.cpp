@@ -44,23 +44,56 @@ int Port::command(std::istringstream& words) {
     throwCode(CliError::BadPortCommand);
 }
 
+namespace {
+
+constexpr ValueWord kClearWords[] = {{"clear", 0}};
+constexpr ValueWords kClear{kClearWords};
+
+}  // namespace
+
+// "identify=" is taken anywhere in the word; the statistics clears only as
+// the whole word.
+const Port::SetWord Port::kSetWords[] = {
+    {"identify", false, &Port::setIdentify, &value_words::kOnOff},
+    {"pmstat", true, &Port::clearPerfStatsWord, &kClear},
+    {"dpmstat", true, &Port::clearPerfStatsWord, &kClear},
+};
+
+std::vector<std::string> Port::setWords() {
+    std::vector<std::string> words;
+    for (const SetWord& s : kSetWords) words.push_back(s.keyword);
+    return words;
+}
+
+std::vector<std::string> Port::setValues(const std::string& keyword) {
+    for (const SetWord& s : kSetWords)
+        if (keyword == s.keyword) return s.values->words();
+    return {};
+}
+
 void Port::setCommand(std::istringstream& words) {
     std::string word;
     if (!(words >> word)) throwCode(CliError::ControllerCommandSyntax);
-    if (word.find("identify=") != std::string::npos) {
-        setIdentify(word.substr(word.find('=') + 1), words);
-    } else if (word == "pmstat=clear" || word == "dpmstat=clear") {
-        clearPerfStats(words);
-    } else if (Console::isHelpWord(word)) {
-        console().help().helpPort("set");
-    } else {
-        throwCode(CliError::BadPortSet);
+    for (const SetWord& s : kSetWords) {
+        std::string key = std::string(s.keyword) + "=";
+        bool match = s.whole ? word.compare(0, key.size(), key) == 0 && s.values->has(word.substr(key.size()))
+                             : word.find(key) != std::string::npos;
+        if (match) return (this->*s.handler)(word.substr(word.find('=') + 1), words);
     }
+    if (Console::isHelpWord(word)) {
+        console().help().helpPort("set");
+        return;
+    }
+    throwCode(CliError::BadPortSet);
+}
+
+void Port::clearPerfStatsWord(const std::string&, std::istringstream& words) {
+    clearPerfStats(words);
 }
 
 void Port::setIdentify(const std::string& value, std::istringstream& words) {
     if (!family().atLeastTenorB()) throwCode(CliError::BadControllerPortCommand);
-    if (value != "on" && value != "off") throwCode(CliError::BadPortSetIdentify);
+    if (!value_words::kOnOff.has(value)) throwCode(CliError::BadPortSetIdentify);
     std::string extra;
     if (words >> extra) throwCode(CliError::BadPortSetIdentify);
     std::ostream& out = console().out();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/controller/family.h"
+#include "objects/value_words.h"
 #include "console/object.h"
 
 class Controller;
@@ -23,6 +24,9 @@ public:
     // The action words `command` takes, in its table's order: the words the
     // completion offers and the manual must name.
     static std::vector<std::string> actionWords();
+    // The keywords of `set` (without their "="), and the fixed values of one.
+    static std::vector<std::string> setWords();
+    static std::vector<std::string> setValues(const std::string& keyword);
 
     const std::string& name() const { return name_; }
     int number() const { return number_; }
@@ -117,4 +121,13 @@ protected:
 private:
     using ActionHandler = void (Port::*)(std::istringstream&);
     static const std::pair<const char*, ActionHandler> kActions[];
+    // The words of `set`.
+    struct SetWord {
+        const char* keyword;  // without its "="
+        bool whole;           // only "KEYWORD=VALUE" with a value of the list; else the keyword anywhere
+        void (Port::*handler)(const std::string& value, std::istringstream& words);
+        const ValueWords* values;
+    };
+    static const SetWord kSetWords[];
+    void clearPerfStatsWord(const std::string& value, std::istringstream& words);
 };

@@ -8,6 +8,7 @@
 #include "objects/unit/disk_list.h"
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
+#include "objects/unit/unit_values.h"
 #include "console/console.h"
 
 namespace {
@@ -28,6 +29,8 @@ struct AddKeyword {
     unsigned kinds;
     unsigned families;  // the controller families that take the word
     Effect effect;
+    // The words the value takes, when they are a fixed set.
+    const ValueWords* values = nullptr;
 };
 
 void requestResync(LogicalDisk& unit, const std::string& word, const std::string&) {
@@ -42,7 +45,8 @@ void ignoreResync(LogicalDisk&, const std::string&, const std::string&) {
 
 const AddKeyword kAddKeywords[] = {
     {"stripe=", false, kStriped, kAllFamilies,
-     [](LogicalDisk& u, const std::string& w, const std::string&) { u.stripeCode_ = stripeCodeOfText(valueOf(w)); }},
+     [](LogicalDisk& u, const std::string& w, const std::string&) { u.stripeCode_ = stripeCodeOfText(valueOf(w)); },
+     &unit_values::kStripes},
     {"disk=", false, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string& w, const std::string&) { parseDiskList(valueOf(w), u.drives_); }},
     {"group=", false, kRaid50, kAllFamilies,
@@ -71,13 +75,14 @@ const AddKeyword kAddKeywords[] = {
     {"name=", false, kAllKinds, kAllFamilies,
      [](LogicalDisk& u, const std::string&, const std::string& typed) { u.label_ = valueOf(typed); }},
     {"durasafe=", false, kReadCache, kAllFamilies,
-     [](LogicalDisk& u, const std::string& w, const std::string&) { u.durasafeRequest_ = valueOf(w); }},
+     [](LogicalDisk& u, const std::string& w, const std::string&) { u.durasafeRequest_ = valueOf(w); },
+     &unit_values::kDurasafe},
     {"v0=", false, kVolumes, kNewer,
      [](LogicalDisk& u, const std::string& w, const std::string&) { readFirstVolume(valueOf(w), u.volumeSizes_); }},
     {"vol=", false, kVolumes, kNewer,
      [](LogicalDisk& u, const std::string& w, const std::string&) { readVolumes(valueOf(w), u.volumeSizes_); }},
-    {"quickresync=", false, kResync, kTenorB, requestResync},
-    {"qrs=", false, kResync, kTenorB, requestResync},
+    {"quickresync=", false, kResync, kTenorB, requestResync, &unit_values::kQuickResync},
+    {"qrs=", false, kResync, kTenorB, requestResync, &unit_values::kQuickResync},
     {"quickresync=", false, kNoResync, kAllFamilies, ignoreResync},
     {"qrs=", false, kNoResync, kAllFamilies, ignoreResync},
 };
@@ -89,6 +94,12 @@ std::vector<std::string> LogicalDisk::addWords() {
     for (const AddKeyword& k : kAddKeywords)
         if (std::find(words.begin(), words.end(), k.keyword) == words.end()) words.push_back(k.keyword);
     return words;
+}
+
+std::vector<std::string> LogicalDisk::addValues(const std::string& keyword) {
+    for (const AddKeyword& k : kAddKeywords)
+        if (k.values && keyword + "=" == k.keyword) return k.values->words();
+    return {};
 }
 
 bool LogicalDisk::parseAddWords(std::istringstream& words) {

@@ -7,6 +7,7 @@
 #include "objects/controller/controller.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_names.h"
+#include "objects/unit/unit_values.h"
 
 namespace {
 
@@ -88,10 +89,7 @@ void readVolumes(const std::string& value, std::vector<uint64_t>& sizes) {
 
 int resyncRequestOf(const Controller& controller, const std::string& value) {
     if (!firmwareAbove35(controller)) throwCode(CliError::Unsupported);
-    static const std::pair<const char*, int> kRequests[] = {{"all", 2}, {"rebuild", 3}, {"disable", 4}};
-    for (const auto& [word, request] : kRequests)
-        if (value == word) return request;
-    throwCode(CliError::BadCommand);
+    return static_cast<int>(unit_values::kQuickResync.choose(value, CliError::BadCommand));
 }
 
 bool firmwareAbove35(const Controller& controller) {

@@ -35,6 +35,10 @@ public:
     // each once, in their tables' order.
     static std::vector<std::string> setWords();
     static std::vector<std::string> addWords();
+    // The fixed values of a set or add keyword (without its "="), or none
+    // when its value is open.
+    static std::vector<std::string> setValues(const std::string& keyword);
+    static std::vector<std::string> addValues(const std::string& keyword);
 
     const std::string& name() const { return name_; }
     unsigned number() const { return number_; }

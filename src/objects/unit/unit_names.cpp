@@ -1,6 +1,10 @@
 // Unit type names, status names, the RAID-6 compound status and stripe texts.
 #include "objects/unit/unit_names.h"
 
+#include <string>
+
+#include "objects/unit/unit_values.h"
+
 namespace {
 
 struct TypeNames {
@@ -170,8 +174,6 @@ const char* compoundStatusText(unsigned flags) {
 }
 
 int stripeCodeOfKbytes(uint32_t kbytes) {
-    int code = 4;
-    for (uint32_t size = 8; size <= 1024; size *= 2, ++code)
-        if (size == kbytes) return code;
-    return -1;
+    const ValueWord* stripe = unit_values::kStripes.find(std::to_string(kbytes));
+    return stripe ? static_cast<int>(stripe->value) : -1;
 }

@@ -12,6 +12,7 @@
 #include "objects/unit/unit_label.h"
 #include "text/printable_text.h"
 #include "objects/unit/unit_settings.h"
+#include "objects/unit/unit_values.h"
 #include "console/console.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 constexpr size_t kMaxName = 20;
 
 bool isOnOff(const std::string& value) {
-    return value == "on" || value == "off";
+    return value_words::kOnOff.has(value);
 }
 
 // Prints `lead`, runs `change`, and finishes the line with "Done." or, when
@@ -62,9 +63,7 @@ void setQueuingPolicy(LogicalDisk& unit, const std::string& value) {
 }
 
 void setDurasafePolicy(LogicalDisk& unit, const std::string& value, SetMode mode) {
-    static const char* const kProfiles[] = {"protect", "perform", "balance", "protection", "performance"};
-    if (std::find(std::begin(kProfiles), std::end(kProfiles), value) == std::end(kProfiles))
-        throwCode(CliError::BadUnitSetDurasafe);
+    if (!unit_values::kDurasafe.has(value)) throwCode(CliError::BadUnitSetDurasafe);
     if ((value == "perform" || value == "performance") && mode == SetMode::Confirm) {
         std::string warning = "Warning: Unit " + unit.pathText() + " durasafe policy is set to Performance" +
                               " which may cause data loss in the event of power failure.";
@@ -84,10 +83,8 @@ void setIdentify(LogicalDisk& unit, const std::string& value) {
 
 void setWriteDpoPolicy(LogicalDisk& unit, const std::string& value) {
     if (!firmwareAbove35(*unit.controller())) throwCode(CliError::Unsupported);
-    static const std::pair<const char*, uint32_t> kPolicies[] = {{"ignore", 0}, {"force", 1}, {"honor", 2}};
-    uint32_t policy = 0;
-    for (const auto& [word, code] : kPolicies)
-        if (value == word) policy = code;
+    // The caller has checked the word.
+    uint32_t policy = unit_values::kWriteDpo.choose(value, CliError::BadUnitSet);
     std::ostream& out = console().out();
     out << lead("Setting Write DPO policy on ", unit, " to [", value) << std::flush;
     if (api_set_write_dpo_policy(unit.id(), policy) != 0) throwLibraryError();

@@ -8,6 +8,7 @@
 #include "objects/unit/logical_disk.h"
 #include "objects/unit/unit_create_parts.h"
 #include "objects/unit/unit_settings.h"
+#include "objects/unit/unit_values.h"
 #include "console/console.h"
 #include "help/help.h"
 
@@ -35,11 +36,13 @@ struct SetKeyword {
     const char* keyword;
     bool notOnOldSeries;  // the old series does not know the word
     Handler handler;
+    // The words the value takes, when they are a fixed set.
+    const ValueWords* values = nullptr;
 };
 
 void setWriteCacheWord(LogicalDisk& unit, const std::string& value, SetWords& rest) {
     SetMode mode = rest.takeMode(CliError::BadUnitSetCache);
-    if (value != "on" && value != "off") throwCode(CliError::BadUnitSetCache);
+    if (!value_words::kOnOff.has(value)) throwCode(CliError::BadUnitSetCache);
     try {
         unit.setWriteCache(value == "on", mode);
     } catch (const VX_Exception&) {
@@ -50,49 +53,62 @@ void setWriteCacheWord(LogicalDisk& unit, const std::string& value, SetWords& re
 
 void setQuickResyncWord(LogicalDisk& unit, const std::string& value, SetWords& rest) {
     SetMode mode = rest.takeMode(CliError::BadUnitSet);
-    static const std::pair<const char*, int> kRequests[] = {{"all", 2}, {"rebuild", 3}, {"disable", 4}};
-    for (const auto& [word, request] : kRequests)
-        if (value == word) return setQuickResync(unit, request, mode);
-    throwCode(CliError::BadUnitSet);
+    setQuickResync(unit, static_cast<int>(unit_values::kQuickResync.choose(value, CliError::BadUnitSet)), mode);
+}
+
+// The keyword of a row as completion and the manual name it: without "=".
+std::string keywordOf(const char* keyword) {
+    std::string word = keyword;
+    if (word.back() == '=') word.pop_back();
+    return word;
 }
 
 const SetKeyword kSetKeywords[] = {
     {"rdcache=", false,
      [](LogicalDisk& u, const std::string& v, SetWords&) {
-         if (v != "basic" && v != "off" && v != "intelligent") throwCode(CliError::BadReadCache);
+         if (!unit_values::kReadCaches.has(v)) throwCode(CliError::BadReadCache);
          u.setReadCache(v, false);
-     }},
-    {"cache=", false, setWriteCacheWord},
-    {"wrcache=", false, setWriteCacheWord},
+     },
+     &unit_values::kReadCaches},
+    {"cache=", false, setWriteCacheWord, &value_words::kOnOff},
+    {"wrcache=", false, setWriteCacheWord, &value_words::kOnOff},
     {"writedpo=", false,
      [](LogicalDisk& u, const std::string& v, SetWords& rest) {
          if (rest.more()) throwCode(CliError::BadUnitSet);
-         if (v != "ignore" && v != "force" && v != "honor") throwCode(CliError::BadUnitSet);
+         if (!unit_values::kWriteDpo.has(v)) throwCode(CliError::BadUnitSet);
          setWriteDpoPolicy(u, v);
-     }},
-    {"autoverify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setAutoVerifyPolicy(u, v); }},
-    {"ignoreecc=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setIgnoreEccPolicy(u, v); }},
+     },
+     &unit_values::kWriteDpo},
+    {"autoverify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setAutoVerifyPolicy(u, v); },
+     &value_words::kOnOff},
+    {"ignoreecc=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setIgnoreEccPolicy(u, v); },
+     &value_words::kOnOff},
     {"name=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setUnitName(u, v); }},
-    {"qpolicy=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setQueuingPolicy(u, v); }},
+    {"qpolicy=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setQueuingPolicy(u, v); },
+     &value_words::kOnOff},
     {"durasafe=", true,
      [](LogicalDisk& u, const std::string& v, SetWords& rest) {
          setDurasafePolicy(u, v, rest.takeMode(CliError::BadUnitSetCache));
-     }},
-    {"identify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setIdentify(u, v); }},
-    {"quickresync=", false, setQuickResyncWord},
-    {"qrs=", false, setQuickResyncWord},
+     },
+     &unit_values::kDurasafe},
+    {"identify=", true, [](LogicalDisk& u, const std::string& v, SetWords&) { setIdentify(u, v); },
+     &value_words::kOnOff},
+    {"quickresync=", false, setQuickResyncWord, &unit_values::kQuickResync},
+    {"qrs=", false, setQuickResyncWord, &unit_values::kQuickResync},
 };
 
 }  // namespace
 
 std::vector<std::string> LogicalDisk::setWords() {
     std::vector<std::string> words;
-    for (const SetKeyword& k : kSetKeywords) {
-        std::string word = k.keyword;
-        if (word.back() == '=') word.pop_back();
-        words.push_back(word);
-    }
+    for (const SetKeyword& k : kSetKeywords) words.push_back(keywordOf(k.keyword));
     return words;
+}
+
+std::vector<std::string> LogicalDisk::setValues(const std::string& keyword) {
+    for (const SetKeyword& k : kSetKeywords)
+        if (keywordOf(k.keyword) == keyword) return k.values ? k.values->words() : std::vector<std::string>();
+    return {};
 }
 
 void LogicalDisk::setCommand(std::istringstream& words) {
