@@ -18,10 +18,11 @@ tools="cmake ninja-build g++ make nlohmann-json3-dev"
 # MinGW-w64 and Wine build and run the Windows executables; mandoc, man-db,
 # bash-completion, pkgconf (its completionsdir), dpkg-dev (dpkg-shlibdeps),
 # file and lintian check the man pages, the completion and the package;
-# python3-jsonschema checks the JSON output against its schema.
+# python3-jsonschema checks the JSON output against its schema, and
+# python3-prometheus-client's parser the metrics file.
 tests="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev util-linux time sg3-utils
 g++-mingw-w64-x86-64-posix wine64 wine
-mandoc man-db bash-completion pkgconf dpkg-dev file lintian python3-jsonschema"
+mandoc man-db bash-completion pkgconf dpkg-dev file lintian python3-jsonschema python3-prometheus-client"
 case $target in
 demo) packages=$tools ;;
 deb) packages="$tools dpkg-dev file" ;;

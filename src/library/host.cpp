@@ -33,7 +33,8 @@ bool api_is_file(const std::string& path) {
     return platform().isFile(path);
 }
 
-OutputFile::OutputFile(const std::string& path) : file_(std::make_unique<NewFile>(path)) {}
+OutputFile::OutputFile(const std::string& path, bool published)
+    : file_(std::make_unique<NewFile>(path, published ? NewFileKind::Published : NewFileKind::Private)) {}
 
 OutputFile::~OutputFile() = default;
 

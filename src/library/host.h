@@ -29,7 +29,10 @@ class NewFile;
 // through. A file never placed is removed. Failures give the system's text.
 class OutputFile {
 public:
-    explicit OutputFile(const std::string& path);
+    // `published`: a file other programs read while it is replaced (a
+    // metrics file, a snapshot): named FILE.tmp.PID while it is written,
+    // readable by everyone and on the disk before it takes the name.
+    explicit OutputFile(const std::string& path, bool published = false);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

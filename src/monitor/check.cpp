@@ -4,98 +4,10 @@
 #include <algorithm>
 
 #include "monitor/collector.h"
+#include "monitor/model_facts.h"
+#include "monitor/states.h"
 
 namespace {
-
-// How a state a display shows weighs for the administrator, and the words
-// the status line says about it (none for a state that is fine).
-struct Judgement {
-    const char* token;
-    CheckState state;
-    const char* words;
-};
-
-// The unit's `status`: its worst state.
-const Judgement kUnitStates[] = {
-    {"ok", CheckState::Ok, ""},
-    {"verifying", CheckState::Ok, ""},
-    {"initializing", CheckState::Ok, ""},
-    {"migrating", CheckState::Warning, "migrating"},
-    {"rebuilding", CheckState::Warning, "rebuilding"},
-    {"recovery", CheckState::Warning, "in recovery"},
-    {"degraded", CheckState::Critical, "degraded"},
-    {"inoperable", CheckState::Critical, "inoperable"},
-};
-
-// The BBU's `status` (the full BBU of `/cN show`, or the summary's).
-const Judgement kBbuStates[] = {
-    {"ok", CheckState::Ok, ""},
-    {"none", CheckState::Ok, ""},
-    {"testing", CheckState::Ok, ""},
-    {"off", CheckState::Ok, ""},
-    {"not_present", CheckState::Ok, ""},
-    {"charging", CheckState::Warning, "charging"},
-    {"weak_battery", CheckState::Warning, "weak battery"},
-    {"no_battery", CheckState::Warning, "without its battery"},
-    {"fault", CheckState::Critical, "fault"},
-    {"error", CheckState::Critical, "error"},
-    {"failed", CheckState::Critical, "failed"},
-};
-
-// The BBU's voltage and temperature levels; the words follow "voltage" or
-// "temperature".
-const Judgement kBbuLevels[] = {
-    {"ok", CheckState::Ok, ""},
-    {"low", CheckState::Warning, "low"},
-    {"high", CheckState::Warning, "high"},
-    {"too_low", CheckState::Critical, "too low"},
-    {"too_high", CheckState::Critical, "too high"},
-};
-
-// The enclosure's own status.
-const Judgement kEnclosureStates[] = {
-    {"ok", CheckState::Ok, ""},
-    {"not_installed", CheckState::Ok, ""},
-    {"warning", CheckState::Warning, "warning"},
-    {"alarm_activated", CheckState::Warning, "alarm activated"},
-    {"fail", CheckState::Critical, "failed"},
-    {"alarm_fail", CheckState::Critical, "alarm failed"},
-};
-
-// A drive by its own status byte (the port row's `status` shows the unit's
-// state for a drive that is OK). A drive that left its unit's service is
-// critical while it is a member; one that belongs to no unit only warns:
-// no data depends on it.
-struct DriveJudgement {
-    int code;
-    CheckState state;
-    const char* words;
-};
-constexpr int kDriveNotPresent = 0;
-const DriveJudgement kDriveStates[] = {
-    {255, CheckState::Ok, ""},
-    {kDriveNotPresent, CheckState::Ok, ""},
-    {245, CheckState::Warning, "SMART warning"},
-    {249, CheckState::Warning, "ECC warning"},
-    {2, CheckState::Critical, "removed"},
-};
-const DriveJudgement kDriveFailed = {-1, CheckState::Critical, "failed"};
-
-// A token no table knows: the tool cannot vouch for it.
-const Judgement kUnknownState = {"", CheckState::Warning, "in an unknown state"};
-
-template <size_t N>
-const Judgement& judged(const Judgement (&table)[N], const std::string& token) {
-    for (const Judgement& j : table)
-        if (token == j.token) return j;
-    return kUnknownState;
-}
-
-const DriveJudgement& judgedDrive(int code) {
-    for (const DriveJudgement& j : kDriveStates)
-        if (code == j.code) return j;
-    return kDriveFailed;
-}
 
 int severity(CheckState state) {
     switch (state) {
@@ -105,21 +17,6 @@ int severity(CheckState state) {
     case CheckState::Critical: return 3;
     }
     return 0;
-}
-
-const std::string& text(const Json& object, const char* key) {
-    static const std::string none;
-    const Json* value = object.find(key);
-    return value != nullptr && value->kind() == Json::Kind::String ? value->asString() : none;
-}
-
-bool hasNumber(const Json& object, const char* key) {
-    const Json* value = object.find(key);
-    return value != nullptr && (value->kind() == Json::Kind::Signed || value->kind() == Json::Kind::Unsigned);
-}
-
-std::string number(const Json& object, const char* key) {
-    return std::to_string(object.find(key)->asSigned());
 }
 
 // An error's text on one line: a library error may hold several.
@@ -141,7 +38,7 @@ public:
     Judge(const PathFilter& filter, CheckResult& result) : filter_(filter), result_(result) {}
 
     void controller(const Json& c) {
-        const std::string& path = text(c, "path");
+        const std::string& path = textAt(c, "path");
         if (filter_.excludes(path)) return;
         ++result_.controllers;
         if (unreadable(c, path)) return;
@@ -153,13 +50,13 @@ public:
     }
 
     void enclosure(const Json& e) {
-        const std::string& path = text(e, "path");
+        const std::string& path = textAt(e, "path");
         if (filter_.excludes(path)) return;
         if (unreadable(e, path)) return;
         const Json* status = e.find("enclosure_status");
         if (status == nullptr || status->isNull()) return;
-        const Judgement& j = judged(kEnclosureStates, status->asString());
-        add(j.state, path + " " + j.words, "Status " + text(e, "enclosure_status_text"));
+        const StateRow& j = stateOf(enclosureStates(), status->asString());
+        add(j.state, path + " " + j.words, "Status " + textAt(e, "enclosure_status_text"));
     }
 
     // An error met while a display read a controller that answered
@@ -172,57 +69,57 @@ public:
         std::string summary = (path.empty() ? "" : path + " ") + "read failed";
         for (const Problem& p : result_.problems)
             if (p.summary == summary || p.summary == path + " cannot be read") return;
-        add(CheckState::Warning, summary, oneLine(text(e, "text")));
+        add(CheckState::Warning, summary, oneLine(textAt(e, "text")));
     }
 
 private:
     // A controller or enclosure listed with status "error": critical, with
     // its error; nothing else of it is known.
     bool unreadable(const Json& object, const std::string& path) {
-        if (text(object, "status") != "error") return false;
+        if (textAt(object, "status") != "error") return false;
         const Json* error = object.find("error");
-        std::string why = error != nullptr && error->find("text") ? oneLine(text(*error, "text")) : "";
+        std::string why = error != nullptr && error->find("text") ? oneLine(textAt(*error, "text")) : "";
         add(CheckState::Critical, path + " cannot be read", why);
         return true;
     }
 
     void unit(const Json& u) {
-        const std::string& path = text(u, "path");
+        const std::string& path = textAt(u, "path");
         if (filter_.excludes(path)) return;
         ++result_.units;
-        const Judgement& j = judged(kUnitStates, text(u, "status"));
-        std::string detail = text(u, "type_text") + " " + text(u, "status_text");
-        if (hasNumber(u, "rebuild_percent")) detail += ", rebuild " + number(u, "rebuild_percent") + "%";
-        if (hasNumber(u, "progress_percent")) detail += ", task " + number(u, "progress_percent") + "%";
+        const StateRow& j = stateOf(unitStates(), textAt(u, "status"));
+        std::string detail = textAt(u, "type_text") + " " + textAt(u, "status_text");
+        if (hasNumberAt(u, "rebuild_percent")) detail += ", rebuild " + numberAt(u, "rebuild_percent") + "%";
+        if (hasNumberAt(u, "progress_percent")) detail += ", task " + numberAt(u, "progress_percent") + "%";
         add(j.state, path + " " + j.words, detail);
-        if (hasNumber(u, "size_bytes")) result_.perfdata.push_back(label(path, "size") + "=" + number(u, "size_bytes") + "B;;;0");
-        if (hasNumber(u, "rebuild_percent"))
-            result_.perfdata.push_back(label(path, "rebuild") + "=" + number(u, "rebuild_percent") + "%;;;0;100");
-        if (hasNumber(u, "progress_percent"))
-            result_.perfdata.push_back(label(path, "task") + "=" + number(u, "progress_percent") + "%;;;0;100");
+        if (hasNumberAt(u, "size_bytes")) result_.perfdata.push_back(label(path, "size") + "=" + numberAt(u, "size_bytes") + "B;;;0");
+        if (hasNumberAt(u, "rebuild_percent"))
+            result_.perfdata.push_back(label(path, "rebuild") + "=" + numberAt(u, "rebuild_percent") + "%;;;0;100");
+        if (hasNumberAt(u, "progress_percent"))
+            result_.perfdata.push_back(label(path, "task") + "=" + numberAt(u, "progress_percent") + "%;;;0;100");
     }
 
     void port(const Json& p) {
-        const std::string& path = text(p, "path");
-        if (filter_.excludes(path) || !hasNumber(p, "status_code")) return;
+        const std::string& path = textAt(p, "path");
+        if (filter_.excludes(path) || !hasNumberAt(p, "status_code")) return;
         int code = static_cast<int>(p.find("status_code")->asSigned());
         if (code == kDriveNotPresent) return;
         ++result_.drives;
-        const DriveJudgement& j = judgedDrive(code);
+        const StateRow& j = driveState(code);
         const Json* unit = p.find("unit");
         bool member = unit != nullptr && !unit->isNull();
         CheckState state = j.state == CheckState::Critical && !member ? CheckState::Warning : j.state;
-        std::string detail = text(p, "status_text") + (member ? ", member of " + unit->asString() : ", in no unit");
+        std::string detail = textAt(p, "status_text") + (member ? ", member of " + unit->asString() : ", in no unit");
         add(state, path + " " + j.words, detail);
     }
 
     void bbu(const Json& b) {
-        const std::string& path = text(b, "path");
+        const std::string& path = textAt(b, "path");
         if (filter_.excludes(path)) return;
         const Json* status = b.find("status");
         if (status == nullptr || status->isNull()) return;
-        const Judgement& j = judged(kBbuStates, status->asString());
-        add(j.state, path + " " + j.words, "Status " + text(b, "status_text"));
+        const StateRow& j = stateOf(bbuStates(), status->asString());
+        add(j.state, path + " " + j.words, "Status " + textAt(b, "status_text"));
         level(b, path, "voltage", "voltage_status", "Volt ");
         level(b, path, "temperature", "temperature_status", "Temp ");
     }
@@ -232,8 +129,8 @@ private:
                const std::string& column) {
         const Json* value = b.find(key);
         if (value == nullptr || value->isNull()) return;
-        const Judgement& j = judged(kBbuLevels, value->asString());
-        add(j.state, path + " " + what + " " + j.words, column + text(b, (key + "_text").c_str()));
+        const StateRow& j = stateOf(bbuLevels(), value->asString());
+        add(j.state, path + " " + what + " " + j.words, column + textAt(b, (key + "_text").c_str()));
     }
 
     void add(CheckState state, const std::string& summary, const std::string& detail) {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "console/json.h"
+#include "monitor/check_state.h"
 
 class PathFilter;
 
-enum class CheckState { Ok = 0, Warning = 1, Critical = 2, Unknown = 3 };
 
 // "OK", "WARNING", "CRITICAL", "UNKNOWN".
 const char* checkStateName(CheckState state);

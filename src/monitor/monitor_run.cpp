@@ -1,27 +1,37 @@
 // Parsing a monitoring run's options and running it.
 #include "monitor/monitor_run.h"
 
-#include <iostream>
-#include <memory>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "errors/vx_exception.h"
 #include "library/host.h"
 #include "monitor/check.h"
 #include "monitor/collector.h"
+#include "monitor/metrics.h"
+#include "monitor/snapshot.h"
 #include "monitor/watchdog.h"
 #include "shell/shell.h"
 
 namespace {
 
-// The default time limit of a check, as monitoring systems give plugins.
+// The default time limit, as monitoring systems give their plugins.
 constexpr int kDefaultTimeoutSeconds = 30;
-constexpr int kMostTimeoutSeconds = 86400;
+constexpr int kMostSeconds = 86400 * 366;
+// A snapshot is the model of at most 8 controllers: far below this.
+constexpr std::streamsize kMostSnapshotBytes = 64 << 20;
+
+enum class Mode { Check, Metrics };
 
 struct MonitorOptions {
-    bool check = false;
+    Mode mode = Mode::Check;
     int timeoutSeconds = kDefaultTimeoutSeconds;
     std::vector<std::string> excluded;
+    std::string metricsFile;
+    std::string snapshotFile;
+    int maxAgeSeconds = 0;  // 0: not given
 };
 
 class BadArguments {
@@ -33,13 +43,13 @@ private:
     std::string why_;
 };
 
-// A whole number of seconds from 1 to kMostTimeoutSeconds.
-int seconds(const std::string& option, const std::string& value) {
-    bool digits = !value.empty() && value.size() <= 6 && value.find_first_not_of("0123456789") == std::string::npos;
+// A whole number of seconds from 1 to `most`.
+int seconds(const std::string& option, const std::string& value, int most) {
+    bool digits = !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
     int n = digits ? std::stoi(value) : 0;
-    if (n < 1 || n > kMostTimeoutSeconds)
-        throw BadArguments(option + " takes a number of seconds from 1 to " + std::to_string(kMostTimeoutSeconds) +
-                           ", not \"" + value + "\"");
+    if (n < 1 || n > most)
+        throw BadArguments(option + " takes a number of seconds from 1 to " + std::to_string(most) + ", not \"" +
+                           value + "\"");
     return n;
 }
 
@@ -54,40 +64,61 @@ std::string objectPath(const std::string& value) {
     return path;
 }
 
-// The options, each with a value but --check.
+std::string fileName(const std::string& option, const std::string& value) {
+    if (value.empty()) throw BadArguments(option + " needs a file name");
+    return value;
+}
+
+// The options: the mode words first, then the rest, each with a value.
 using OptionSetter = void (*)(MonitorOptions& options, const std::string& option, const std::string& value);
 struct OptionRow {
     const char* word;
-    bool takesValue;
     OptionSetter set;
 };
 const OptionRow kOptions[] = {
-    {"--check", false, [](MonitorOptions& o, const std::string&, const std::string&) { o.check = true; }},
-    {"-t", true, [](MonitorOptions& o, const std::string& w, const std::string& v) { o.timeoutSeconds = seconds(w, v); }},
-    {"--timeout", true,
-     [](MonitorOptions& o, const std::string& w, const std::string& v) { o.timeoutSeconds = seconds(w, v); }},
-    {"--exclude", true,
+    {"--metrics", [](MonitorOptions& o, const std::string& w, const std::string& v) { o.metricsFile = fileName(w, v); }},
+    {"-t", [](MonitorOptions& o, const std::string& w, const std::string& v) {
+         o.timeoutSeconds = seconds(w, v, 86400);
+     }},
+    {"--timeout", [](MonitorOptions& o, const std::string& w, const std::string& v) {
+         o.timeoutSeconds = seconds(w, v, 86400);
+     }},
+    {"--exclude",
      [](MonitorOptions& o, const std::string&, const std::string& v) { o.excluded.push_back(objectPath(v)); }},
+    {"--snapshot",
+     [](MonitorOptions& o, const std::string& w, const std::string& v) { o.snapshotFile = fileName(w, v); }},
+    {"--max-age", [](MonitorOptions& o, const std::string& w, const std::string& v) {
+         o.maxAgeSeconds = seconds(w, v, kMostSeconds);
+     }},
 };
 
 MonitorOptions parse(const std::vector<std::string>& args) {
     MonitorOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
+    options.mode = args[0] == "--check" ? Mode::Check : Mode::Metrics;
+    for (size_t i = options.mode == Mode::Check ? 1 : 0; i < args.size(); ++i) {
         const OptionRow* row = nullptr;
         for (const OptionRow& r : kOptions)
             if (args[i] == r.word) row = &r;
-        if (row == nullptr) throw BadArguments("unknown option \"" + args[i] + "\"");
-        std::string value;
-        if (row->takesValue) {
-            if (i + 1 == args.size()) throw BadArguments(std::string(row->word) + " needs a value");
-            value = args[++i];
-        }
-        row->set(options, args[i - (row->takesValue ? 1 : 0)], value);
+        if (row == nullptr || (i > 0 && args[i] == "--metrics")) throw BadArguments("unknown option \"" + args[i] + "\"");
+        if (i + 1 == args.size()) throw BadArguments(args[i] + " needs a value");
+        row->set(options, args[i], args[i + 1]);
+        ++i;
+    }
+    if (options.mode == Mode::Check) {
+        if (!options.snapshotFile.empty() && options.maxAgeSeconds == 0)
+            throw BadArguments("--snapshot needs --max-age: a check never trusts a snapshot of any age");
+        if (options.snapshotFile.empty() && options.maxAgeSeconds != 0)
+            throw BadArguments("--max-age is the age of a --snapshot");
+    } else {
+        if (!options.excluded.empty()) throw BadArguments("--exclude is for --check; the metrics list everything");
+        if (options.maxAgeSeconds != 0) throw BadArguments("--max-age is for --check");
     }
     return options;
 }
 
-const char* const kCheckUsage = "Usage: vx_cli --check [-t SECONDS] [--exclude PATH]...\n";
+const char* const kCheckUsage =
+    "Usage: vx_cli --check [-t SECONDS] [--exclude PATH]... [--snapshot FILE --max-age SECONDS]\n";
+const char* const kMetricsUsage = "Usage: vx_cli --metrics FILE [--snapshot FILE] [-t SECONDS]\n";
 
 // One pass of the collector with a Shell of its own, whose printing goes
 // nowhere: a monitoring run prints only what it renders.
@@ -103,28 +134,59 @@ bool listsNoController(const Json& model) {
     return controllers == nullptr || controllers->items().empty();
 }
 
+int64_t now() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+int unknown(std::string& printed, const std::string& why) {
+    printed = unknownOutput(why);
+    return static_cast<int>(CheckState::Unknown);
+}
+
+int judged(const Json& model, const PathFilter& filter, std::string& printed) {
+    if (listsNoController(model)) return unknown(printed, "No controller found.");
+    CheckResult result = judgeModel(model, filter);
+    printed = checkOutput(result);
+    return static_cast<int>(result.state);
+}
+
 // The check's judgement of a fresh pass; its output in `printed`.
 int judgeNow(const MonitorOptions& options, std::string& printed) {
-    if (!api_is_administrator()) {
-        printed = unknownOutput(VX_Exception(CliError::NotAdministrator).text());
-        return static_cast<int>(CheckState::Unknown);
-    }
+    if (!api_is_administrator()) return unknown(printed, VX_Exception(CliError::NotAdministrator).text());
     try {
         PathFilter filter(options.excluded);
-        Json model = collect(filter);
-        if (listsNoController(model)) {
-            printed = unknownOutput("No controller found.");
-            return static_cast<int>(CheckState::Unknown);
-        }
-        CheckResult result = judgeModel(model, filter);
-        printed = checkOutput(result);
-        return static_cast<int>(result.state);
+        return judged(collect(filter), filter, printed);
     } catch (const VX_Exception& e) {
-        printed = unknownOutput(e.text());
+        return unknown(printed, e.text());
     } catch (const std::exception& e) {
-        printed = unknownOutput(e.what());
+        return unknown(printed, e.what());
     }
-    return static_cast<int>(CheckState::Unknown);
+}
+
+// The check's judgement of the snapshot a metrics run left: a snapshot
+// that is missing, damaged or older than allowed is UNKNOWN, never OK.
+int judgeSnapshot(const MonitorOptions& options, std::string& printed) {
+    const std::string& name = options.snapshotFile;
+    std::ifstream file;
+    if (api_is_file(name)) file.open(name, std::ios::binary);
+    if (!file.is_open()) return unknown(printed, "snapshot " + name + " cannot be read");
+    std::string text;
+    text.resize(static_cast<size_t>(kMostSnapshotBytes) + 1);
+    file.read(text.data(), kMostSnapshotBytes + 1);
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (file.bad()) return unknown(printed, "snapshot " + name + " cannot be read");
+    if (text.size() > static_cast<size_t>(kMostSnapshotBytes))
+        return unknown(printed, "snapshot " + name + " is damaged: longer than " +
+                                    std::to_string(kMostSnapshotBytes) + " bytes");
+    Snapshot snapshot;
+    std::string why;
+    if (!readSnapshot(text, snapshot, why)) return unknown(printed, "snapshot " + name + " is damaged: " + why);
+    int64_t age = now() - snapshot.seconds;
+    if (age < 0) return unknown(printed, "snapshot " + name + " is dated " + std::to_string(-age) + " seconds ahead of the clock");
+    if (age > options.maxAgeSeconds)
+        return unknown(printed, "snapshot " + name + " is " + std::to_string(age) + " seconds old, more than " +
+                                    std::to_string(options.maxAgeSeconds));
+    return judged(snapshot.model, PathFilter(options.excluded), printed);
 }
 
 int runCheck(const MonitorOptions& options, std::ostream& out) {
@@ -133,26 +195,69 @@ int runCheck(const MonitorOptions& options, std::ostream& out) {
     {
         Watchdog limit(options.timeoutSeconds,
                        unknownOutput("no answer within " + std::to_string(options.timeoutSeconds) + " seconds"),
-                       static_cast<int>(CheckState::Unknown));
-        status = judgeNow(options, printed);
+                       static_cast<int>(CheckState::Unknown), stdout);
+        status = options.snapshotFile.empty() ? judgeNow(options, printed) : judgeSnapshot(options, printed);
     }
     out << printed;
     return status;
 }
 
+// Writes `text` as the published file `name`; false, with why in `why`.
+bool publish(const std::string& name, const std::string& text, std::string& why) {
+    OutputFile file(name, true);
+    if (file.open() && file.write(text.data(), text.size()) && file.place()) return true;
+    why = "cannot write " + name + ": " + file.error();
+    return false;
+}
+
+// A pass written as the metrics file, and as the snapshot when one is
+// asked for; 0 when all was written. A controller that cannot be read is
+// in the files as such; only a pass that could not be made at all writes
+// nothing.
+int runMetrics(const MonitorOptions& options, std::ostream& err) {
+    std::string failure;
+    {
+        Watchdog limit(options.timeoutSeconds,
+                       "vx_cli: no answer within " + std::to_string(options.timeoutSeconds) + " seconds\n", 1, stderr);
+        if (!api_is_administrator()) {
+            failure = VX_Exception(CliError::NotAdministrator).text();
+        } else {
+            try {
+                Json model = collect(PathFilter());
+                int64_t seconds = now();
+                if (publish(options.metricsFile, metricsText(model, seconds), failure) &&
+                    !options.snapshotFile.empty())
+                    publish(options.snapshotFile, snapshotText(model, seconds), failure);
+            } catch (const VX_Exception& e) {
+                failure = e.text();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+    }
+    if (failure.empty()) return 0;
+    err << (failure.rfind("Error:", 0) == 0 ? "" : "vx_cli: ") << failure << "\n";
+    return 1;
+}
+
 }  // namespace
 
 bool isMonitoringRun(const std::vector<std::string>& args) {
-    return !args.empty() && args[0] == "--check";
+    return !args.empty() && (args[0] == "--check" || args[0] == "--metrics");
 }
 
-int runMonitoring(const std::vector<std::string>& args, std::ostream& out, std::ostream&) {
+int runMonitoring(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     MonitorOptions options;
+    bool check = args[0] == "--check";
     try {
         options = parse(args);
     } catch (const BadArguments& bad) {
-        out << unknownOutput(bad.why()) << kCheckUsage;
-        return static_cast<int>(CheckState::Unknown);
+        if (check) {
+            out << unknownOutput(bad.why()) << kCheckUsage;
+            return static_cast<int>(CheckState::Unknown);
+        }
+        err << "vx_cli: " << bad.why() << "\n" << kMetricsUsage;
+        return 1;
     }
-    return runCheck(options, out);
+    return check ? runCheck(options, out) : runMetrics(options, err);
 }

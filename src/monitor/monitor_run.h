@@ -1,8 +1,11 @@
 // The monitoring runs of vx_cli, chosen by the first argument:
 //
 //   vx_cli --check [-t SECONDS] [--exclude PATH]...
+//   vx_cli --check --snapshot FILE --max-age SECONDS [--exclude PATH]...
+//   vx_cli --metrics FILE [--snapshot FILE] [-t SECONDS]
 //
-// They take options only (no command words) and run no prompt.
+// They take options only (no command words) and run no prompt
+// (docs/monitoring.md).
 #pragma once
 
 #include <ostream>

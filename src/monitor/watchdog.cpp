@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-Watchdog::Watchdog(int seconds, std::string line, int status) {
-    thread_ = std::thread([this, seconds, line = std::move(line), status] {
+Watchdog::Watchdog(int seconds, std::string line, int status, std::FILE* stream) {
+    thread_ = std::thread([this, seconds, line = std::move(line), status, stream] {
         std::unique_lock<std::mutex> lock(mutex_);
         if (finished_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) return;
         // Nothing of the run has been written yet: it writes only at its
         // end, under the same time limit.
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        std::fwrite(line.data(), 1, line.size(), stream);
+        std::fflush(stream);
         std::_Exit(status);
     });
 }

@@ -4,16 +4,18 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
 
 class Watchdog {
 public:
-    // After `seconds` the process writes `line` on standard output and ends
-    // with `status`, wherever the run is, unless the Watchdog was destroyed
+    // After `seconds` the process writes `line` on `stream` (standard
+    // output for a check, standard error for a metrics run) and ends with
+    // `status`, wherever the run is, unless the Watchdog was destroyed
     // before.
-    Watchdog(int seconds, std::string line, int status);
+    Watchdog(int seconds, std::string line, int status, std::FILE* stream);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;

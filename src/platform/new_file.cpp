@@ -3,7 +3,7 @@
 
 #include <random>
 
-NewFile::NewFile(std::string path) : path_(std::move(path)) {}
+NewFile::NewFile(std::string path, NewFileKind kind) : path_(std::move(path)), kind_(kind) {}
 
 std::string NewFile::temporaryName(const std::string& path) {
     static std::random_device source;

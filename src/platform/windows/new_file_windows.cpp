@@ -4,12 +4,14 @@
 // place, replacing a link at the name rather than what it points to.
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/new_file.h"
 #include "platform/windows/windows_host.h"
@@ -24,6 +26,10 @@ constexpr DWORD kReplacePauseMs = 10;
 
 }  // namespace
 
+std::string NewFile::publishedName(const std::string& path) {
+    return path + ".tmp." + std::to_string(_getpid());
+}
+
 NewFile::~NewFile() {
     if (handle_ >= 0) _close(static_cast<int>(handle_));
     if (!temp_.empty()) DeleteFileA(temp_.c_str());
@@ -37,7 +43,7 @@ bool NewFile::open() {
         return false;
     }
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string name = temporaryName(path_);
+        std::string name = nextTemporaryName();
         int fd = -1;
         errno_t code = _sopen_s(&fd, name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYRW, _S_IREAD | _S_IWRITE);
@@ -47,7 +53,8 @@ bool NewFile::open() {
             return true;
         }
         errno = code;
-        if (code != EEXIST) break;
+        // The published name is the same at every attempt.
+        if (code != EEXIST || kind_ == NewFileKind::Published) break;
     }
     error_ = std::strerror(errno);
     return false;
@@ -70,6 +77,11 @@ bool NewFile::write(const void* data, size_t size) {
 bool NewFile::place() {
     int fd = static_cast<int>(handle_);
     handle_ = -1;
+    if (kind_ == NewFileKind::Published && _commit(fd) != 0) {
+        error_ = std::strerror(errno);
+        _close(fd);
+        return false;
+    }
     if (_close(fd) != 0) {
         error_ = std::strerror(errno);
         return false;

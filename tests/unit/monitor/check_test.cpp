@@ -4,16 +4,9 @@
 
 #include "monitor/check.h"
 #include "monitor/collector.h"
-#include "monitor/json_reading.h"
+#include "model_text.h"
 
 namespace {
-
-Json model(const std::string& text) {
-    Json value;
-    std::string error;
-    EXPECT_TRUE(readJsonText(text, value, error)) << error;
-    return value;
-}
 
 std::string judged(const std::string& text, const PathFilter& filter = PathFilter()) {
     return checkOutput(judgeModel(model(text), filter));

@@ -10,7 +10,7 @@
 TEST(WatchdogDeathTest, EndsARunThatNeverFinishes) {
     EXPECT_EXIT(
         {
-            Watchdog limit(1, "VX UNKNOWN - no answer within 1 seconds\n", 3);
+            Watchdog limit(1, "VX UNKNOWN - no answer within 1 seconds\n", 3, stdout);
             // A run that waits for something that never comes.
             std::mutex mutex;
             std::condition_variable never;
@@ -21,6 +21,6 @@ TEST(WatchdogDeathTest, EndsARunThatNeverFinishes) {
 }
 
 TEST(Watchdog, ARunThatFinishesGoesOn) {
-    { Watchdog limit(3600, "never written\n", 3); }
+    { Watchdog limit(3600, "never written\n", 3, stdout); }
     SUCCEED();
 }

@@ -125,6 +125,38 @@ TEST(PosixHost, NewFilesArePutInPlaceWhole) {
     std::filesystem::remove_all(folder);
 }
 
+// A published file: FILE.tmp.PID while it is written, readable by everyone
+// whatever the umask, then in place; a leftover at that name is never
+// written through.
+TEST(PosixHost, PublishedFilesAreNamedByProcessAndReadableByAll) {
+    char pattern[] = "/tmp/vx_host_test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string folder = pattern, name = folder + "/vx.prom";
+    std::string temporary = name + ".tmp." + std::to_string(getpid());
+    mode_t saved = umask(077);
+    {
+        NewFile file(name, NewFileKind::Published);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("vx 1\n", 5));
+        EXPECT_TRUE(std::filesystem::exists(temporary));
+        EXPECT_FALSE(std::filesystem::exists(name));
+        ASSERT_TRUE(file.place());
+    }
+    umask(saved);
+    struct stat st {};
+    ASSERT_EQ(0, stat(name.c_str(), &st));
+    EXPECT_EQ(0644u, st.st_mode & 07777);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    ASSERT_EQ(0, symlink(name.c_str(), temporary.c_str()));
+    {
+        NewFile file(name, NewFileKind::Published);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ("File exists", file.error());
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(temporary));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Platform, InstalledPlatformReplacesTheHost) {
     EXPECT_EQ(&hostPlatform(), &platform());
     FakePlatform fake;
