@@ -6,3 +6,4 @@ build=${1:-build}
 "$build/bench/firmware_download_bench"
 "$build/bench/event_walk_bench"
 sh "$(dirname "$0")/show_bench.sh" "$build"
+sh "$(dirname "$0")/monitor_bench.sh" "$build"

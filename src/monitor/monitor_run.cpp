@@ -170,10 +170,14 @@ int judgeSnapshot(const MonitorOptions& options, std::string& printed) {
     std::ifstream file;
     if (api_is_file(name)) file.open(name, std::ios::binary);
     if (!file.is_open()) return unknown(printed, "snapshot " + name + " cannot be read");
+    // Read as it comes, up to one byte past the bound: a snapshot is small,
+    // and a file that never ends (a pipe) must not be read without end.
     std::string text;
-    text.resize(static_cast<size_t>(kMostSnapshotBytes) + 1);
-    file.read(text.data(), kMostSnapshotBytes + 1);
-    text.resize(static_cast<size_t>(file.gcount()));
+    char chunk[65536];
+    while (file && text.size() <= static_cast<size_t>(kMostSnapshotBytes)) {
+        file.read(chunk, sizeof chunk);
+        text.append(chunk, static_cast<size_t>(file.gcount()));
+    }
     if (file.bad()) return unknown(printed, "snapshot " + name + " cannot be read");
     if (text.size() > static_cast<size_t>(kMostSnapshotBytes))
         return unknown(printed, "snapshot " + name + " is damaged: longer than " +
