@@ -7,6 +7,7 @@
 #   share/man/man8/vx_cli.8, share/man/man1/vx_sim.1
 #   the bash completion         in bash-completion's own completionsdir
 #   share/vx_cli/               the JSON schemas, when there are any
+#   lib/systemd/system/         the systemd units of contrib/systemd
 #   share/doc/vx-cli/           README, copyright and the documents of docs/
 #
 # Every destination is relative to the prefix, so that a prefix given at
@@ -36,6 +37,23 @@ if(VX_PKG_CONFIG)
 endif()
 
 install(FILES completion/vx_cli DESTINATION ${VX_COMPLETIONSDIR})
+
+# systemd's folder of system units, found as the completion's is: relative
+# to systemd's own prefix, else the one it would name. The units name the
+# tool without a folder, which systemd looks up in sbin under /usr and
+# /usr/local alike, so they hold for any prefix.
+set(VX_SYSTEMD_UNITDIR "lib/systemd/system")
+if(VX_PKG_CONFIG)
+  execute_process(COMMAND ${VX_PKG_CONFIG} --variable=systemdsystemunitdir systemd
+                  OUTPUT_VARIABLE vx_units OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE vx_no_units)
+  execute_process(COMMAND ${VX_PKG_CONFIG} --variable=prefix systemd
+                  OUTPUT_VARIABLE vx_units_prefix OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT vx_no_units AND vx_units MATCHES "^${vx_units_prefix}/(.+)$")
+    set(VX_SYSTEMD_UNITDIR "${CMAKE_MATCH_1}")
+  endif()
+endif()
+file(GLOB vx_units CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/contrib/systemd/*.service ${CMAKE_SOURCE_DIR}/contrib/systemd/*.timer)
+install(FILES ${vx_units} DESTINATION ${VX_SYSTEMD_UNITDIR})
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/schema)
   install(DIRECTORY schema/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vx_cli FILES_MATCHING PATTERN "*.json")
