@@ -13,7 +13,7 @@ public:
     virtual ~Object() = default;
     // Reads the action word and attributes from `words`, positioned just
     // after the path word, and runs them. Failures are thrown as VX_Exception.
-    virtual int command(std::istringstream& words) = 0;
+    virtual void command(std::istringstream& words) = 0;
 };
 
 // The words of an action table (word, handler), in the table's order: what

@@ -34,9 +34,9 @@ void Shell::noteTarget(const std::string& path, const std::string& action) {
     target_->action = action;
 }
 
-int Shell::runLine(std::istringstream& line, const std::vector<std::string>& argv) {
+Shell::Next Shell::runLine(std::istringstream& line, const std::vector<std::string>& argv) {
     if (json_ == nullptr) return executeLine(line);
-    int result = 1;
+    Next result = Next::GoOn;
     JsonCommand command;
     command.argv = argv;
     json_->run(*this, command, [&](JsonCommand& running) {
@@ -52,16 +52,16 @@ int Shell::runLine(std::istringstream& line, const std::vector<std::string>& arg
     return result;
 }
 
-int Shell::executeLine(std::istringstream& line) {
+Shell::Next Shell::executeLine(std::istringstream& line) {
     std::string first;
     line >> first;
     if (!first.empty() && first != "#") noteTarget("", first);
     if (Console::isHelpWord(first)) {
         help().printHelp(line, isInteractive() ? "focus" : "all");
-        return 1;
+        return Next::GoOn;
     }
-    if (first.empty() || first == "#") return 1;
-    if (first == "quit" || first == "exit" || first == "q") return 0;
+    if (first.empty() || first == "#") return Next::GoOn;
+    if (first == "quit" || first == "exit" || first == "q") return Next::Quit;
 
     // What this command reads it reads once; the next command asks the
     // controllers again.
@@ -90,5 +90,5 @@ int Shell::executeLine(std::istringstream& line) {
             ::runFlatWord(registry, word, words);
     }
     out() << "\n";
-    return 1;
+    return Next::GoOn;
 }

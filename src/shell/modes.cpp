@@ -56,7 +56,7 @@ void Shell::runInteractive() {
             if (isQuitWord(line)) return;
             if (line.empty()) continue;
             std::istringstream words(line);
-            goOn = executeLine(words) != 0;
+            goOn = executeLine(words) == Next::GoOn;
         } catch (const VX_Exception& e) {
             err_ << e.messageLine() << "\n";
         }
@@ -87,7 +87,7 @@ void Shell::runCommandFile(const std::string& path) {
         } else {
             out() << promptText() << line << "\n";
         }
-        goOn = runLine(words, argv) != 0;
+        goOn = runLine(words, argv) == Next::GoOn;
     }
 }
 

@@ -29,12 +29,14 @@ public:
     void runCommandFile(const std::string& path);
     void runArgumentLine(int argc, const char* const argv[]);
 
-    // Runs one normalised line; 0 when it asked to quit, else 1.
-    int executeLine(std::istringstream& line);
+    // What a line asks of the session after it: go on to the next, or quit.
+    enum class Next { GoOn, Quit };
+    // Runs one normalised line.
+    Next executeLine(std::istringstream& line);
     // Every command prints its JSON document on `json` (null: text).
     void setJsonOutput(JsonOutput* json) { json_ = json; }
     // The //host object's actions.
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     // The //host object's action words, from the table `command` dispatches
     // on: the words the completion offers and the manual must name.
     static std::vector<std::string> actionWords();
@@ -61,7 +63,7 @@ private:
     std::unique_ptr<ControllerMgr> buildRegistry() const;
     // Runs one normalised line as `executeLine` does, in the JSON mode
     // when it is on; `argv` holds the command's words as given.
-    int runLine(std::istringstream& line, const std::vector<std::string>& argv);
+    Next runLine(std::istringstream& line, const std::vector<std::string>& argv);
     // The object path and action word of the line `executeLine` runs, for
     // the JSON document.
     void noteTarget(const std::string& path, const std::string& action);

@@ -28,17 +28,17 @@ std::vector<std::string> Shell::actionWords() {
     return wordsOf(kActions);
 }
 
-int Shell::command(std::istringstream& words) {
+void Shell::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::ShellCommandSyntax);
     if (Console::isHelpWord(action)) {
         help().helpOverview("focus");
-        return 0;
+        return;
     }
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             handler(*controllerMgr_, words);
-            return 0;
+            return;
         }
     }
     throwCode(CliError::BadShellCommand);

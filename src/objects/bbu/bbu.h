@@ -18,7 +18,7 @@ class BBU : public Object {
 public:
     explicit BBU(Controller* controller);
 
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     // The action words `command` takes, in its table's order: the words the
     // completion offers and the manual must name.
     static std::vector<std::string> actionWords();

@@ -66,19 +66,19 @@ std::vector<std::string> BBU::actionWords() {
     return wordsOf(kActions);
 }
 
-int BBU::command(std::istringstream& words) {
+void BBU::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BbuCommandSyntax);
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             (this->*handler)(words);
-            return 0;
+            return;
         }
     }
     if (!Console::isHelpWord(action)) throwCode(CliError::BadBbuCommand);
     if (Console::wordsLeft(words)) throwCode(CliError::BadHelpArgument);
     console().help().helpBbu("all");
-    return 0;
+    return;
 }
 
 void BBU::show(std::istringstream& words) {

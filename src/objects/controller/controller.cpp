@@ -130,17 +130,17 @@ std::vector<std::string> Controller::actionWords() {
     return wordsOf(kActions);
 }
 
-int Controller::command(std::istringstream& words) {
+void Controller::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::ControllerCommandSyntax);
     if (Console::isHelpWord(action)) {
         console().help().helpController("all");
-        return 0;
+        return;
     }
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             handler(*this, words);
-            return 0;
+            return;
         }
     }
     throwCode(CliError::BadControllerCommand);

@@ -47,7 +47,7 @@ void Alarm::help(const std::string& sub) {
     console().help().helpAlarm(sub);
 }
 
-int Alarm::command(std::istringstream& words) {
+void Alarm::command(std::istringstream& words) {
     std::string word;
     if (!next(words, word)) throwCode(CliError::AlarmCommandSyntax);
     if (Console::isHelpWord(word)) {
@@ -55,7 +55,7 @@ int Alarm::command(std::istringstream& words) {
     } else if (word == "show") {
         if (!next(words, word)) {
             printRow(true);
-            return 0;
+            return;
         }
         if (!Console::isHelpWord(word)) throwCode(CliError::AlarmCommandSyntax);
         help("show");
@@ -64,7 +64,7 @@ int Alarm::command(std::istringstream& words) {
     } else {
         throwCode(CliError::BadAlarmCommand);
     }
-    return 0;
+    return;
 }
 
 void Alarm::printRow(bool header) {

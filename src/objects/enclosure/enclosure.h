@@ -36,7 +36,7 @@ public:
     Enclosure(std::string name, int number, uint64_t id, int controllerNumber, Family controllerModel);
     ~Enclosure() override;
 
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     // The action words `command` takes: the words the completion offers and
     // the manual must name.
     static std::vector<std::string> actionWords();

@@ -29,12 +29,12 @@ std::vector<std::string> EnclosureElement::actionWords() {
     return words;
 }
 
-int EnclosureElement::runCommand(std::istringstream& words, const Refusals& refuse) {
+void EnclosureElement::runCommand(std::istringstream& words, const Refusals& refuse) {
     std::string word;
     if (!next(words, word)) throwCode(refuse.syntax);
     if (Console::isHelpWord(word)) {
         help("all");
-        return 0;
+        return;
     }
     const auto* action = std::find_if(std::begin(kActions), std::end(kActions),
                                       [&](const auto& a) { return word == a.word; });
@@ -42,19 +42,18 @@ int EnclosureElement::runCommand(std::istringstream& words, const Refusals& refu
     if (!next(words, word)) {
         if (!action->show) throwCode(refuse.syntax);
         printRow(true);
-        return 0;
+        return;
     }
     do {
         if (Console::isHelpWord(word)) {
             help(action->word);
-            if (!action->show) return 0;
+            if (!action->show) return;
         } else if (action->show) {
             if (!showWord(word)) throwCode(refuse.badShowWord);
         } else if (!setWord(word)) {
-            return 0;
+            return;
         }
     } while (next(words, word));
-    return 0;
 }
 
 EnclosureElement::EnclosureElement(Enclosure* enclosure, std::string name, int number, uint64_t id)

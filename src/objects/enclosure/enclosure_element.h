@@ -37,7 +37,7 @@ protected:
     };
     // The command every element but the alarm shares: help, "show" (the
     // row, or its show words) and "set" (its set words, one at a time).
-    int runCommand(std::istringstream& words, const Refusals& refuse);
+    void runCommand(std::istringstream& words, const Refusals& refuse);
     virtual void help(const std::string& sub) = 0;
     // Whether the element takes show and set at all.
     virtual bool takesActions() const { return true; }
@@ -64,7 +64,7 @@ protected:
 class Slot : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     void printRow(bool header) override;
     std::string statusText();
 
@@ -80,7 +80,7 @@ private:
 class Fan : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     void printRow(bool header) override;
 
 private:
@@ -95,7 +95,7 @@ private:
 class TempSensor : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     void printRow(bool header) override;
 
 private:
@@ -110,7 +110,7 @@ private:
 class PowerSupply : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     void printRow(bool header) override;
 
 private:
@@ -124,7 +124,7 @@ private:
 class Alarm : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     void printRow(bool header) override;
     // The alarm status code, or -1 when it cannot be read.
     int statusCode();

@@ -32,16 +32,16 @@ std::vector<std::string> Enclosure::actionWords() {
     return {kShowAction};
 }
 
-int Enclosure::command(std::istringstream& words) {
+void Enclosure::command(std::istringstream& words) {
     std::string word;
     if (!nextWord(words, word)) throwCode(CliError::EnclosureCommandSyntax);
     if (Console::isHelpWord(word)) {
         printHelp("all");
-        return 0;
+        return;
     }
     if (word != kShowAction) throwCode(CliError::BadEnclosureCommand);
     show(words);
-    return 0;
+    return;
 }
 
 void Enclosure::printHelp(const std::string& sub) {

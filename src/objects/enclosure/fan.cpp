@@ -18,8 +18,8 @@ const CodeText kFanStatuses[] = {{0, "OK"}, {1, "FAIL"}, {2, "NOT-INSTALLED"}, {
 
 }  // namespace
 
-int Fan::command(std::istringstream& words) {
-    return runCommand(words, {CliError::FanCommandSyntax, CliError::BadFanCommand, CliError::FanCommandSyntax});
+void Fan::command(std::istringstream& words) {
+    runCommand(words, {CliError::FanCommandSyntax, CliError::BadFanCommand, CliError::FanCommandSyntax});
 }
 
 bool Fan::showWord(const std::string& word) {

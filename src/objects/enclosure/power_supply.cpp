@@ -34,8 +34,8 @@ std::string currentText(uint32_t flags) {
 
 }  // namespace
 
-int PowerSupply::command(std::istringstream& words) {
-    return runCommand(words, {CliError::PowerSupplyCommandSyntax, CliError::NoSuchPowerSupply,
+void PowerSupply::command(std::istringstream& words) {
+    runCommand(words, {CliError::PowerSupplyCommandSyntax, CliError::NoSuchPowerSupply,
                               CliError::PowerSupplyCommandSyntax});
 }
 

@@ -13,8 +13,8 @@
 
 using namespace element_words;
 
-int Slot::command(std::istringstream& words) {
-    return runCommand(words, {CliError::SlotCommandSyntax, CliError::BadSlotCommand, CliError::NoSuchSlot});
+void Slot::command(std::istringstream& words) {
+    runCommand(words, {CliError::SlotCommandSyntax, CliError::BadSlotCommand, CliError::NoSuchSlot});
 }
 
 bool Slot::showWord(const std::string& word) {

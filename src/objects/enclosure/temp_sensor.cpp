@@ -32,8 +32,8 @@ const CodeText kLimitNames[] = {
 
 }  // namespace
 
-int TempSensor::command(std::istringstream& words) {
-    return runCommand(words,
+void TempSensor::command(std::istringstream& words) {
+    runCommand(words,
                       {CliError::TempSensorCommandSyntax, CliError::NoSuchTempSensor, CliError::TempSensorCommandSyntax});
 }
 

@@ -67,17 +67,17 @@ std::vector<std::string> Phy::actionWords() {
     return wordsOf(kActions);
 }
 
-int Phy::command(std::istringstream& words) {
+void Phy::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::BadPhyCommand);
     if (Console::isHelpWord(action)) {
         console().help().helpPhy("all");
-        return 0;
+        return;
     }
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             (this->*handler)(words);
-            return 0;
+            return;
         }
     }
     throwCode(CliError::BadPhyCommand);

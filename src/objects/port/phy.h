@@ -16,7 +16,7 @@ class Phy : public Object {
 public:
     Phy(Controller* controller, std::string name, int number, uint64_t id);
 
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     // The action words `command` takes, in its table's order: the words the
     // completion offers and the manual must name.
     static std::vector<std::string> actionWords();

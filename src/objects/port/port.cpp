@@ -28,17 +28,17 @@ std::vector<std::string> Port::actionWords() {
     return wordsOf(kActions);
 }
 
-int Port::command(std::istringstream& words) {
+void Port::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::PortCommandSyntax);
     if (Console::isHelpWord(action)) {
         console().help().helpPort("all");
-        return 0;
+        return;
     }
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             (this->*handler)(words);
-            return 0;
+            return;
         }
     }
     throwCode(CliError::BadPortCommand);

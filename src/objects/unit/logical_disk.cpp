@@ -29,19 +29,19 @@ std::vector<std::string> LogicalDisk::actionWords() {
     return wordsOf(kActions);
 }
 
-int LogicalDisk::command(std::istringstream& words) {
+void LogicalDisk::command(std::istringstream& words) {
     std::string action;
     if (!(words >> action)) throwCode(CliError::UnitCommandSyntax);
     if (Console::isHelpWord(action)) {
         console().help().helpUnit("all");
-        return 0;
+        return;
     }
     // Accepted for scripts written for older tools; there is nothing to do.
-    if (action == "import") return 0;
+    if (action == "import") return;
     for (const auto& [word, handler] : kActions) {
         if (action == word) {
             (this->*handler)(words);
-            return 0;
+            return;
         }
     }
     throwCode(CliError::BadUnitCommand);

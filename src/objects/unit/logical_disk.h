@@ -26,7 +26,7 @@ public:
     ~LogicalDisk() override = default;
 
     // The command entry: the action word and its arguments.
-    int command(std::istringstream& words) override;
+    void command(std::istringstream& words) override;
     // The action words `command` takes, in its table's order: the words the
     // completion offers and the manual must name.
     static std::vector<std::string> actionWords();

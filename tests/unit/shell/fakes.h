@@ -19,11 +19,10 @@
 class Recorder : public Object {
 public:
     explicit Recorder(std::string objectName) : name(std::move(objectName)) {}
-    int command(std::istringstream& words) override {
+    void command(std::istringstream& words) override {
         std::string rest;
         std::getline(words >> std::ws, rest);
         calls.push_back(rest);
-        return 0;
     }
     std::string name;
     std::vector<std::string> calls;
@@ -32,7 +31,7 @@ public:
 class FakeEnclosure : public Enclosure {
 public:
     FakeEnclosure() : Enclosure("e", Family(8)) {}
-    int command(std::istringstream&) override { return 0; }
+    void command(std::istringstream&) override {}
     void add(ElementKind kind, const std::string& name) {
         elements_[kind][name] = std::make_unique<Recorder>(name);
     }
@@ -45,7 +44,7 @@ public:
     FakeController(const std::string& name, int index) : Controller(name, index, 0x100 + index, Family(8)) {
         bbu_ = std::make_unique<BBU>(this);
     }
-    int command(std::istringstream& words) override { return self.command(words); }
+    void command(std::istringstream& words) override { self.command(words); }
     std::string getModelText() override { return "M-" + name(); }
     int getPortCount() override { return number(); }
     void addUnitNamed(const std::string& n) { units_[n] = std::make_unique<LogicalDisk>(this, n, 0, 0, 0, "RAID-0", false); }

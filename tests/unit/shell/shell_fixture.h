@@ -45,7 +45,8 @@ protected:
         try {
             action();
         } catch (const VX_Exception& e) {
-            return std::stoi(e.text().substr(12, 3));
+            // A library's or the firmware's error is no shell error code.
+            return e.origin().source == "cli" ? static_cast<int>(e.origin().code) : -1;
         }
         return 0;
     }

@@ -106,12 +106,12 @@ TEST_F(ShellTest, ExecuteLineResults) {
         std::istringstream line(words);
         return s.executeLine(line);
     };
-    EXPECT_EQ(0, run("quit"));
-    EXPECT_EQ(0, run("q now"));
-    EXPECT_EQ(1, run(""));
-    EXPECT_EQ(1, run("# a comment"));
+    EXPECT_EQ(Shell::Next::Quit, run("quit"));
+    EXPECT_EQ(Shell::Next::Quit, run("q now"));
+    EXPECT_EQ(Shell::Next::GoOn, run(""));
+    EXPECT_EQ(Shell::Next::GoOn, run("# a comment"));
     EXPECT_EQ("", out.str());
-    EXPECT_EQ(1, run("show ver"));
+    EXPECT_EQ(Shell::Next::GoOn, run("show ver"));
     EXPECT_EQ("CLI Version = 1.04.07.002\nAPI Version = 1.03.05.008\n\n", out.str());
     EXPECT_EQ(41, codeOf([&] { run("#comment"); }));
     EXPECT_EQ(nullptr, s.controllerMgr());  // released also after a failure
