@@ -38,7 +38,10 @@ bool readJsonText(const std::string& text, Json& value, std::string& error) {
         value = converted(Parsed::parse(text));
         return true;
     } catch (const nlohmann::json::exception& e) {
+        // Without the library's own tag ("[json.exception.parse_error.101] ").
         error = e.what();
+        if (error.rfind("[json.exception.", 0) == 0 && error.find("] ") != std::string::npos)
+            error = error.substr(error.find("] ") + 2);
     } catch (const NotWhole&) {
         error = "a number that is not whole";
     }

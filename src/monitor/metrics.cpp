@@ -97,16 +97,6 @@ const char* progressTask(const Json& unit) {
     return "task";
 }
 
-// A BBU's state: its status, or what the summary says of one without.
-std::string bbuToken(const Json& bbu) {
-    if (const Json* status = bbu.find("status"); status != nullptr && !status->isNull()) return status->asString();
-    const Json* online = bbu.find("online");
-    if (online != nullptr && online->kind() == Json::Kind::Bool && !online->asBool()) return "off";
-    const Json* present = bbu.find("present");
-    if (present != nullptr && present->kind() == Json::Kind::Bool && !present->asBool()) return "not_present";
-    return "unknown";
-}
-
 void controllerMetrics(Exposition& out, const Json& c) {
     std::string controller = leaf(textAt(c, "path"));
     bool read = textAt(c, "status") == "ok";
@@ -148,7 +138,7 @@ void controllerMetrics(Exposition& out, const Json& c) {
                 out.sample("vx_drive_temperature_celsius", labels, numberAt(p, "temperature_celsius"));
         }
     if (const Json* bbu = c.find("bbu"); bbu != nullptr && !bbu->isNull())
-        out.states("vx_bbu_state", {{"controller", controller}}, bbuStates(), bbuToken(*bbu));
+        out.states("vx_bbu_state", {{"controller", controller}}, bbuStates(), bbuStateToken(*bbu));
 }
 
 void enclosureMetrics(Exposition& out, const Json& e) {

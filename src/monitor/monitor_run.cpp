@@ -1,18 +1,24 @@
 // Parsing a monitoring run's options and running it.
 #include "monitor/monitor_run.h"
 
+#include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "errors/vx_exception.h"
 #include "library/host.h"
 #include "monitor/check.h"
 #include "monitor/collector.h"
+#include "monitor/follow.h"
+#include "monitor/json_reading.h"
 #include "monitor/metrics.h"
 #include "monitor/snapshot.h"
 #include "monitor/watchdog.h"
+#include "objects/utc_text.h"
 #include "shell/shell.h"
 
 namespace {
@@ -23,7 +29,9 @@ constexpr int kMostSeconds = 86400 * 366;
 // A snapshot is the model of at most 8 controllers: far below this.
 constexpr std::streamsize kMostSnapshotBytes = 64 << 20;
 
-enum class Mode { Check, Metrics };
+enum class Mode { Check, Metrics, Follow };
+// The follower's default pause between passes.
+constexpr int kDefaultIntervalSeconds = 60;
 
 struct MonitorOptions {
     Mode mode = Mode::Check;
@@ -32,6 +40,10 @@ struct MonitorOptions {
     std::string metricsFile;
     std::string snapshotFile;
     int maxAgeSeconds = 0;  // 0: not given
+    bool oneshot = false;
+    bool test = false;
+    int intervalSeconds = kDefaultIntervalSeconds;
+    std::string stateFile;
 };
 
 class BadArguments {
@@ -69,13 +81,21 @@ std::string fileName(const std::string& option, const std::string& value) {
     return value;
 }
 
-// The options: the mode words first, then the rest, each with a value.
+// The options: the mode words first, then the rest, each with a value
+// but the follower's switches.
 using OptionSetter = void (*)(MonitorOptions& options, const std::string& option, const std::string& value);
 struct OptionRow {
     const char* word;
     OptionSetter set;
+    bool takesValue = true;
 };
 const OptionRow kOptions[] = {
+    {"--oneshot", [](MonitorOptions& o, const std::string&, const std::string&) { o.oneshot = true; }, false},
+    {"--test", [](MonitorOptions& o, const std::string&, const std::string&) { o.test = true; }, false},
+    {"--interval", [](MonitorOptions& o, const std::string& w, const std::string& v) {
+         o.intervalSeconds = seconds(w, v, 86400);
+     }},
+    {"--state", [](MonitorOptions& o, const std::string& w, const std::string& v) { o.stateFile = fileName(w, v); }},
     {"--metrics", [](MonitorOptions& o, const std::string& w, const std::string& v) { o.metricsFile = fileName(w, v); }},
     {"-t", [](MonitorOptions& o, const std::string& w, const std::string& v) {
          o.timeoutSeconds = seconds(w, v, 86400);
@@ -94,17 +114,28 @@ const OptionRow kOptions[] = {
 
 MonitorOptions parse(const std::vector<std::string>& args) {
     MonitorOptions options;
-    options.mode = args[0] == "--check" ? Mode::Check : Mode::Metrics;
-    for (size_t i = options.mode == Mode::Check ? 1 : 0; i < args.size(); ++i) {
+    options.mode = args[0] == "--check" ? Mode::Check : args[0] == "--follow" ? Mode::Follow : Mode::Metrics;
+    for (size_t i = options.mode == Mode::Metrics ? 0 : 1; i < args.size(); ++i) {
         const OptionRow* row = nullptr;
         for (const OptionRow& r : kOptions)
             if (args[i] == r.word) row = &r;
         if (row == nullptr || (i > 0 && args[i] == "--metrics")) throw BadArguments("unknown option \"" + args[i] + "\"");
+        if (!row->takesValue) {
+            row->set(options, args[i], "");
+            continue;
+        }
         if (i + 1 == args.size()) throw BadArguments(args[i] + " needs a value");
         row->set(options, args[i], args[i + 1]);
         ++i;
     }
-    if (options.mode == Mode::Check) {
+    bool followOnly = options.oneshot || options.test || !options.stateFile.empty() ||
+                      options.intervalSeconds != kDefaultIntervalSeconds;
+    if (options.mode != Mode::Follow && followOnly)
+        throw BadArguments("--oneshot, --test, --interval and --state are for --follow");
+    if (options.mode == Mode::Follow) {
+        if (!options.excluded.empty() || !options.snapshotFile.empty() || options.maxAgeSeconds != 0)
+            throw BadArguments("--exclude, --snapshot and --max-age are not for --follow");
+    } else if (options.mode == Mode::Check) {
         if (!options.snapshotFile.empty() && options.maxAgeSeconds == 0)
             throw BadArguments("--snapshot needs --max-age: a check never trusts a snapshot of any age");
         if (options.snapshotFile.empty() && options.maxAgeSeconds != 0)
@@ -119,6 +150,9 @@ MonitorOptions parse(const std::vector<std::string>& args) {
 const char* const kCheckUsage =
     "Usage: vx_cli --check [-t SECONDS] [--exclude PATH]... [--snapshot FILE --max-age SECONDS]\n";
 const char* const kMetricsUsage = "Usage: vx_cli --metrics FILE [--snapshot FILE] [-t SECONDS]\n";
+const char* const kFollowUsage =
+    "Usage: vx_cli --follow [--oneshot] [--interval SECONDS] [--state FILE] [-t SECONDS]\n"
+    "       vx_cli --follow --test\n";
 
 // One pass of the collector with a Shell of its own, whose printing goes
 // nowhere: a monitoring run prints only what it renders.
@@ -244,10 +278,78 @@ int runMetrics(const MonitorOptions& options, std::ostream& err) {
     return 1;
 }
 
+// The follower's state file: under the tool's data folder unless given.
+std::string stateFileOf(const MonitorOptions& options) {
+    if (!options.stateFile.empty()) return options.stateFile;
+    std::string folder = api_get_common_data_folder("Qelt");
+    if (folder.empty() || folder.back() != api_path_separator()) folder += api_path_separator();
+    return folder + "vx_follow.json";
+}
+
+// The remembered state; null when there is none yet. A state file that is
+// there but cannot be read or is damaged is an error naming it: starting
+// afresh would tell of everything as new and forget what was in flight.
+Json readState(const std::string& name) {
+    std::error_code missing;
+    if (!std::filesystem::exists(name, missing) && !missing) return Json();
+    std::ifstream file;
+    if (api_is_file(name)) file.open(name, std::ios::binary);
+    if (!file.is_open()) throw VX_Exception("vx_cli: state file " + name + " cannot be read");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Json state;
+    std::string why;
+    if (!readJsonText(text, state, why) || state.kind() != Json::Kind::Object || state.find("controllers") == nullptr)
+        throw VX_Exception("vx_cli: state file " + name + " is damaged" + (why.empty() ? "" : ": " + why));
+    return state;
+}
+
+// One pass of the follower: the events since the state it remembered,
+// printed one JSON line each, then the new state, written atomically only
+// after every event was out. A pass cut short tells its events again
+// next time: each is delivered at least once, never lost.
+void followPass(const std::string& stateName, std::ostream& out) {
+    Json previous = readState(stateName);
+    Json model = collect(PathFilter());
+    Json current = followState(model, previous);
+    std::string time = utcText(static_cast<uint32_t>(now()), "%Y-%m-%dT%H:%M:%SZ");
+    for (const FollowEvent& e : followEvents(previous, current)) out << eventLine(e, time) << std::flush;
+    std::string text = current.dump() + "\n";
+    OutputFile file(stateName);
+    if (!(file.open() && file.write(text.data(), text.size()) && file.place()))
+        throw VX_Exception("vx_cli: cannot write " + stateName + ": " + file.error());
+}
+
+int runFollow(const MonitorOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.test) {
+        FollowEvent test{"test", "info", "", "", "", "", ""};
+        out << eventLine(test, utcText(static_cast<uint32_t>(now()), "%Y-%m-%dT%H:%M:%SZ")) << std::flush;
+        return 0;
+    }
+    if (!api_is_administrator()) {
+        err << VX_Exception(CliError::NotAdministrator).text() << "\n";
+        return 1;
+    }
+    std::string stateName = stateFileOf(options);
+    for (;;) {
+        try {
+            Watchdog limit(options.timeoutSeconds,
+                           "vx_cli: no answer within " + std::to_string(options.timeoutSeconds) + " seconds\n", 1,
+                           stderr);
+            followPass(stateName, out);
+        } catch (const VX_Exception& e) {
+            err << e.text() << "\n";
+            return 1;
+        }
+        if (options.oneshot) return 0;
+        // The state is saved before each pause: a stop here loses nothing.
+        std::this_thread::sleep_for(std::chrono::seconds(options.intervalSeconds));
+    }
+}
+
 }  // namespace
 
 bool isMonitoringRun(const std::vector<std::string>& args) {
-    return !args.empty() && (args[0] == "--check" || args[0] == "--metrics");
+    return !args.empty() && (args[0] == "--check" || args[0] == "--metrics" || args[0] == "--follow");
 }
 
 int runMonitoring(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -260,8 +362,13 @@ int runMonitoring(const std::vector<std::string>& args, std::ostream& out, std::
             out << unknownOutput(bad.why()) << kCheckUsage;
             return static_cast<int>(CheckState::Unknown);
         }
-        err << "vx_cli: " << bad.why() << "\n" << kMetricsUsage;
+        err << "vx_cli: " << bad.why() << "\n" << (args[0] == "--follow" ? kFollowUsage : kMetricsUsage);
         return 1;
     }
-    return check ? runCheck(options, out) : runMetrics(options, err);
+    switch (options.mode) {
+    case Mode::Check: return runCheck(options, out);
+    case Mode::Metrics: return runMetrics(options, err);
+    case Mode::Follow: return runFollow(options, out, err);
+    }
+    return 1;
 }

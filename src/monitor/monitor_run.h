@@ -3,6 +3,8 @@
 //   vx_cli --check [-t SECONDS] [--exclude PATH]...
 //   vx_cli --check --snapshot FILE --max-age SECONDS [--exclude PATH]...
 //   vx_cli --metrics FILE [--snapshot FILE] [-t SECONDS]
+//   vx_cli --follow [--oneshot] [--interval SECONDS] [--state FILE] [-t SECONDS]
+//   vx_cli --follow --test
 //
 // They take options only (no command words) and run no prompt
 // (docs/monitoring.md).

@@ -89,3 +89,13 @@ const StateRow& driveState(int code) {
         if (c.code == code) return kDriveStates[c.row];
     return kDriveStates[kDriveFailed];
 }
+
+std::string bbuStateToken(const Json& bbu) {
+    if (const Json* status = bbu.find("status"); status != nullptr && !status->isNull()) return status->asString();
+    const Json* online = bbu.find("online");
+    if (online != nullptr && online->kind() == Json::Kind::Bool && !online->asBool()) return "off";
+    const Json* present = bbu.find("present");
+    if (present != nullptr && present->kind() == Json::Kind::Bool && !present->asBool()) return "not_present";
+    return "unknown";
+}
+

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "console/json.h"
 #include "monitor/check_state.h"
 
 struct StateRow {
@@ -31,6 +32,10 @@ StateTable driveStates();
 
 // The row of `token` in `table`, its "unknown" row when it has none.
 const StateRow& stateOf(StateTable table, const std::string& token);
+
+// A BBU's state token: its `status`, or for a BBU without a table "off"
+// (battery detection off) or "not_present".
+std::string bbuStateToken(const Json& bbu);
 
 // A port without a drive (the older table lists them).
 constexpr int kDriveNotPresent = 0;

@@ -1,7 +1,7 @@
 // The program entry: answers --help and --version, hands a monitoring run
-// (--check, --metrics) to its runner, else takes the leading options,
-// creates the Shell, checks the user's rights, runs the mode the arguments
-// choose and turns what escapes into the exit status.
+// (--check, --metrics, --follow) to its runner, else takes the leading
+// options, creates the Shell, checks the user's rights, runs the mode the
+// arguments choose and turns what escapes into the exit status.
 #include <cerrno>
 #include <cstring>
 #include <exception>

@@ -14,6 +14,7 @@ void printUsage(std::ostream& out) {
            "       vx_cli --json ...     a command's or FILE's result as JSON (also -j, --json=pretty)\n"
            "       vx_cli --check ...    a monitoring plugin's check of every controller\n"
            "       vx_cli --metrics FILE the controllers' state as a Prometheus textfile\n"
+           "       vx_cli --follow ...   one JSON line per change of the controllers' state\n"
            "       vx_cli --help         this text\n"
            "       vx_cli --version      the tool's version\n"
            "\n"
