@@ -30,6 +30,17 @@ void controllerList(int index, const std::string& key) {
     if (facts && (*facts)[key].isNull()) (*facts)[key] = Json::array();
 }
 
+Json* controllerItem(int index, const std::string& key, const std::string& path) {
+    Json* facts = controllerFacts(index);
+    if (!facts) return nullptr;
+    Json& list = (*facts)[key];
+    for (Json& item : list.items())
+        if (const Json* found = item.find("path"); found && found->asString() == path) return &item;
+    Json item = Json::object();
+    item["path"] = path;
+    return &list.push(std::move(item));
+}
+
 Json& Report::controller(int index) {
     auto found = controllers_.find(index);
     if (found != controllers_.end()) return found->second;

@@ -59,6 +59,11 @@ Json* controllerFacts(int index);
 Json* controllerRow(int index, const std::string& key);
 // The list `key` of controller /cN is shown: present, [] until rows come.
 void controllerList(int index, const std::string& key);
+// The entry of the list `key` of controller /cN whose path is `path` (a
+// unit, a port, a phy), made with that path at the end of the list on first
+// use, so that the displays of one object add to one entry; null in the
+// text mode.
+Json* controllerItem(int index, const std::string& key, const std::string& path);
 
 // The error entry of the document for `error` about `object` (a path, or
 // empty for none): {source, code, id, object, text}.

@@ -78,7 +78,15 @@ TEST_F(RequestTrace, ReadOnlyCommandsSendNoRequestTwice) {
 // same requests, none more.
 TEST_F(RequestTrace, JsonSendsNoMoreRequestsThanText) {
     const std::vector<std::vector<std::string>> commands = {
-        {"show"}, {"/c0", "show"}, {"/c0", "show", "all"}, {"/c7", "show", "unitstatus", "drivestatus", "bbustatus"}};
+        {"show"},
+        {"/c0", "show"},
+        {"/c0", "show", "all"},
+        {"/c7", "show", "unitstatus", "drivestatus", "bbustatus"},
+        // A RAID-5, a RAID-10 and a RAID-6 unit: their tables and every word.
+        {"/c0/u0", "show", "all"},
+        {"/c0/u1", "show", "all"},
+        {"/c3/u2", "show", "all"},
+        {"/c0/u3", "show", "identify", "parity", "writedpo", "rebuildstatus"}};
     for (const auto& args : commands) {
         std::vector<std::string> text = traceOf(args);
         std::vector<std::string> jsonArgs = {"--json"};

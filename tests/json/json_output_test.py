@@ -182,6 +182,24 @@ STATES = [
 ]
 
 
+# More unit states: a RAID-50 with a degraded group and a failed drive, and a
+# mirror that migrates to a RAID-5 (a unit of two halves).
+RAID50 = {"clock": 1767225600, "controllers": [
+    {"family": 8, "model": "VX-8000",
+     "drives": [{"port": p, "model": "VXD 4G", "serial": "VD00%d" % p, "capacity": 8388608, "interface": "sata",
+                 **({"status": "device-error"} if p == 4 else {})} for p in range(6)],
+     "units": [{"number": 0, "type": "raid50", "drives": [0, 1, 2, 3, 4, 5], "group": 3, "stripe_kb": 128}]}]}
+MIGRATING = {"clock": 1767225600, "controllers": [
+    {"family": 8, "model": "VX-8000", "serial": "VX8S0001",
+     "drives": [{"port": 0}, {"port": 1}, {"port": 2}, {"port": 3}],
+     "units": [{"number": 0, "type": "raid1", "drives": [0, 1]}]}]}
+UNIT_STATES = STATES + [
+    (RAID50, []),
+    (MIGRATING, ["vx_cli /c0/u0 migrate type=raid5 disk=2"]),
+    ("families", ["fail /c4/p1", "fail /c2/p0"]),
+]
+
+
 def cut(text, width):
     """The text as a column of `width` shows it (one blank kept after a cut)."""
     return text[:width - 1] if len(text) > width else text
@@ -210,6 +228,56 @@ def percent(value):
     return dash(value, lambda v: "%d%%" % v)
 
 
+def task_line(runs, key, busy):
+    """The check of a task line: busy with its percent, or idle in its state."""
+    def check(test, u, rest):
+        if not busy:
+            test.assertEqual((False, None), (u[runs], u[key]))
+            test.assertEqual(u["status_text"], rest.rsplit(" ", 1)[1])
+        else:
+            test.assertEqual(True, u[runs])
+            test.assertEqual(percent(u[key]), rest.rsplit(" ", 1)[1].split("(")[0])
+    return check
+
+
+def on_off(key, na=None):
+    return lambda test, u, value: test.assertEqual({"on": True, "off": False}.get(value), u[key], value)
+
+
+# The unit's attribute lines (after its path) and the facts each must agree with.
+UNIT_LINES = [
+    ("status = ", lambda t, u, v: t.assertEqual(u["status_text"], v)),
+    ("is rebuilding", task_line("rebuilding", "rebuild_percent", True)),
+    ("is not rebuilding", task_line("rebuilding", "rebuild_percent", False)),
+    ("is verifying", task_line("verifying", "verify_percent", True)),
+    ("is not verifying", task_line("verifying", "verify_percent", False)),
+    ("is initializing with Percent Completion = ",
+     lambda t, u, v: t.assertEqual((True, v), (u["initializing"], percent(u["initialize_percent"])))),
+    ("is not initialized.", lambda t, u, v: t.assertEqual((False, False), (u["initializing"], u["initialized"]))),
+    ("is initialized.", lambda t, u, v: t.assertEqual((False, True), (u["initializing"], u["initialized"]))),
+    ("is not initializing. Its current state is ",
+     lambda t, u, v: t.assertEqual((False, v), (u["initializing"], u["status_text"]))),
+    ("Write Cache = ", on_off("write_cache")),
+    ("Read Cache = ", lambda t, u, v: t.assertEqual(v.lower(), u["read_cache"])),
+    ("volume(s) = ", lambda t, u, v: t.assertEqual(int(v), u["volume_count"])),
+    ("name = ", lambda t, u, v: t.assertEqual(v, u["name"])),
+    ("serial number = ", lambda t, u, v: t.assertEqual(v, u["serial_number"])),
+    ("Ignore ECC policy = ", on_off("ignore_ecc")),
+    ("Auto Verify Policy = ", on_off("auto_verify")),
+    # A value that cannot be read leaves its line empty (the error is on
+    # standard error) and is null.
+    ("Durasafe Policy = ", lambda t, u, v: t.assertEqual(v or None, u["durasafe"])),
+    ("Command Queuing Policy = ", on_off("command_queuing")),
+    ("Quick Resync setting = ", lambda t, u, v: t.assertEqual(None if v == "N/A" else v, u["quick_resync"])),
+    ("Parity Number = ", lambda t, u, v: t.assertEqual(None if v == "Not Supported" else int(v), u["parity_count"])),
+    ("Identify status = ", on_off("identify")),
+    ("Write DPO policy setting = ", lambda t, u, v: t.assertEqual(v, u["write_dpo"])),
+]
+UNIT_LINES_WORDS = ["status", "rebuildstatus", "verifystatus", "initializestatus", "wrcache", "cache", "rdcache",
+                    "volumes", "name", "serial", "ignoreecc", "autoverify", "durasafe", "qpolicy", "quickresync",
+                    "parity", "identify", "writedpo"]
+
+
 class Facts(JsonTestCase):
     """Each display's facts in JSON against its text, on the same lab."""
 
@@ -219,10 +287,10 @@ class Facts(JsonTestCase):
         self.assertEqual(status, document["exit_status"])
         return text, document
 
-    def each_state(self, check):
-        """`check(lab)` in every lab state of STATES."""
-        for scenario, verbs in STATES:
-            with self.subTest(lab=scenario if isinstance(scenario, str) else "unreadable", verbs=verbs):
+    def each_state(self, check, states=STATES):
+        """`check(lab)` in every lab state of `states`."""
+        for scenario, verbs in states:
+            with self.subTest(lab=scenario if isinstance(scenario, str) else "lab document", verbs=verbs):
                 lab = Lab(scenario, *verbs)
                 try:
                     check(lab)
@@ -390,6 +458,82 @@ class Facts(JsonTestCase):
                         self.check_tables(text, facts)
             finally:
                 lab.close()
+
+    def test_unit_displays(self):
+        # A unit of each type and state in every lab state: its table, show
+        # all and each word alone, against the text of the same lab.
+        def check(lab):
+            _, summary = self.both(lab, "show")
+            seen = set()
+            for c in summary["controllers"]:
+                if c["status"] != "ok":
+                    continue
+                _, listing = self.both(lab, c["path"], "show")
+                for row in listing["controllers"][0]["units"]:
+                    if (row["type"], row["status_text"]) in seen:
+                        continue
+                    seen.add((row["type"], row["status_text"]))
+                    for args in ((row["path"], "show"), (row["path"], "show", "all")):
+                        text, document = self.both(lab, *args)
+                        [u] = document["controllers"][0]["units"]
+                        self.assertEqual([], document["messages"], args)
+                        self.assertEqual(row["path"], u["path"])
+                        self.check_unit_table(text, u)
+                        self.check_unit_lines(text, u)
+                    for word in UNIT_LINES_WORDS:
+                        text, document = self.both(lab, row["path"], "show", word)
+                        if document["exit_status"] != 0 or "is not a valid" in text:
+                            continue
+                        self.assertEqual(1, self.check_unit_lines(text, document["controllers"][0]["units"][0]),
+                                         word)
+        self.each_state(check, UNIT_STATES)
+
+    def unit_rows(self, u):
+        """The rows the unit's own table shows, from its facts, in order."""
+        rows = [u]
+        for s in u.get("subunits", []):
+            rows += self.unit_rows(s) if "role" in s else [s] + s["subunits"]
+        return rows + u.get("volumes", [])
+
+    def check_unit_table(self, text, u):
+        lines = [l.split() for l in text.splitlines() if l[:1] in "usd" and l[1:2].isdigit() or l.startswith(("su", "du"))]
+        rows = self.unit_rows(u)
+        self.assertEqual(len(lines), len(rows), text)
+        for words, r in zip(lines, rows):
+            name, type_text, status, rebuild, other, port, stripe, size = words
+            self.assertEqual(u["path"].split("/")[-1] if r is u else r["name"], name)
+            if "type" not in r:  # a volume
+                self.assertEqual(("Volume", "N/A" if r["size_bytes"] is None else size), (type_text, size))
+                if r["size_bytes"] is not None:
+                    self.assertAlmostEqual(r["size_bytes"] / 2 ** 30, float(size), delta=float(size) * 1e-5)
+                continue
+            self.assertEqual(r["type_text"], type_text)
+            self.assertEqual(r["status_text"] + ("*" if r.get("needs_attention") else ""), status)
+            self.assertEqual(r["status"] == "ok", r["conditions"] == [])
+            self.assertEqual(percent(r["rebuild_percent"]), rebuild.split("(")[0])
+            self.assertEqual(percent(r["progress_percent"]), other.split("(")[0])
+            self.assertEqual(dash(r["port"], lambda p: "p%d" % p), port)
+            self.assertEqual(dash(r["stripe_bytes"], lambda b: "%dK" % (b // 1024)), stripe)
+            if r["size_bytes"] is None:
+                self.assertEqual("-", size)
+            else:
+                self.assertAlmostEqual(r["size_bytes"] / 2 ** 30, float(size), delta=float(size) * 1e-5)
+
+    def check_unit_lines(self, text, u):
+        """Each attribute line of the unit against its facts; the number of lines seen."""
+        seen = 0
+        for line in text.splitlines():
+            if not line.startswith(u["path"] + " "):
+                continue
+            rest = line[len(u["path"]) + 1:].rstrip() + " "
+            for pattern, check in UNIT_LINES:
+                if rest.startswith(pattern):
+                    check(self, u, rest[len(pattern):].rstrip())
+                    seen += 1
+                    break
+            else:
+                self.fail("a line no fact is checked for: " + line)
+        return seen
 
     def test_style_does_not_change_the_document(self):
         lab = Lab("families")

@@ -148,24 +148,16 @@ std::string gigabytesText(uint64_t blocks) {
     return text.str();
 }
 
-std::string LogicalDisk::sizeText() {
-    return sizeTextOf(id_);
-}
-
-std::string LogicalDisk::sizeTextOf(uint64_t id) {
-    return gigabytesText(capacityOf(id));
-}
-
 uint64_t LogicalDisk::capacityOf(uint64_t id) {
     uint64_t blocks = 0;
     if (api_get_unit_capacity(id, &blocks) != 0) throwLibraryError();
     return blocks;
 }
 
-std::string LogicalDisk::volumeSizeText(uint64_t volume) {
+uint64_t LogicalDisk::volumeBlocks(uint64_t volume) {
     uint64_t blocks = 0;
     if (api_get_unit_volume_sizes(volume, &blocks) != 0) throwLibraryError();
-    return gigabytesText(blocks);
+    return blocks;
 }
 
 std::string LogicalDisk::stripeText(uint64_t id) {

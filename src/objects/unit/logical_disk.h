@@ -18,6 +18,7 @@
 #include "console/object.h"
 
 class Controller;
+class Json;
 
 class LogicalDisk : public Object {
 public:
@@ -49,6 +50,11 @@ public:
     Controller* controller() const { return controller_; }
     // "/c0/u1".
     std::string pathText() const;
+    // The unit's entry in the JSON output: its entry in the controller's
+    // units, or the one `showInto` gave (a half of a migrating unit, whose
+    // rows belong to that unit); null in the text mode.
+    Json* facts();
+    void showInto(Json* facts) { factsTarget_ = facts; }
 
     // --- Status and progress.
 
@@ -68,13 +74,11 @@ public:
 
     // --- Sizes, stripe and members.
 
-    // Gigabytes as "931.513"; throws when the size cannot be read.
-    std::string sizeText();
-    std::string sizeTextOf(uint64_t id);
     // The size of the unit or subunit `id` in 512-byte blocks; throws when
     // it cannot be read.
     uint64_t capacityOf(uint64_t id);
-    std::string volumeSizeText(uint64_t volume);
+    // The size of a volume of the unit in 512-byte blocks.
+    uint64_t volumeBlocks(uint64_t volume);
     // "64K" for the unit or subunit `id`; "-" when it has no stripe.
     std::string stripeText(uint64_t id);
     // The Stripe column: `stripeText` of the unit, "-" for unstriped types.
@@ -175,8 +179,9 @@ protected:
     // --- The unit table (unit_table.cpp).
     void printTableHeader();
     // The unit's own row; `port` and `stripe` differ between the variants.
-    void printUnitRow(const std::string& port, const std::string& stripe, const std::string& size,
-                      bool withMarker);
+    // `withSize`: the row shows the unit's size (a migrating unit's shows
+    // "-").
+    void printUnitRow(const std::string& port, const std::string& stripe, bool withSize, bool withMarker);
     void printSingleLevel(bool withHeader);
     void printTwoLevel(bool withHeader);
     // `groupStripes`: the subunit rows show their stripe (RAID-50).
@@ -184,7 +189,8 @@ protected:
     void printVolumeRows();
     // The row of a member that stands for one drive (a subunit row of a
     // two-level table, a drive row of a three-level one).
-    void printMemberRow(const std::string& rowName, uint64_t member);
+    // Its facts join the subunits of `parent` (null in the text mode).
+    void printMemberRow(Json* parent, const std::string& rowName, unsigned index, uint64_t member);
     // "p3" or "-" and the status with the WARNING rule, for a row of the
     // member `id` that stands for one drive.
     std::string drivePortCell(uint64_t id, int& port);
@@ -217,8 +223,11 @@ protected:
     void showInitializeStatus();
     // Prints `lead` and runs `value`, which prints the rest of the line; a
     // failure inside is reported on the error stream and the show goes on.
+    // In the JSON output `value` sets its facts on the Shown it is given;
+    // after a failure the fact `key` is null and the error joins the
+    // document's errors.
     template <typename F>
-    void showGuarded(const std::string& lead, F value);
+    void showGuarded(const std::string& lead, const char* key, F value);
 
     // --- The older info forms (unit_info.cpp).
     void printOldBlock();
@@ -228,6 +237,7 @@ protected:
     bool featureLevelAbove35() const;
     bool featureLevelAbove36() const;
 
+    Json* factsTarget_ = nullptr;
     Controller* controller_;
     std::string name_;
     unsigned number_;
@@ -235,6 +245,10 @@ protected:
     int typeCode_;
     std::string typeName_;
     bool redundant_;
+
+    // The status name and, in `code`, the status byte it was made of (-1
+    // when it came from several, as a RAID-6's does).
+    std::string statusShown(int& code);
 
     // What the last status and cache texts were made of, for the JSON
     // output: the status byte (-1 when the text came from several, as a
@@ -249,6 +263,10 @@ private:
     using ActionHandler = void (LogicalDisk::*)(std::istringstream&);
     static const std::pair<const char*, ActionHandler> kActions[];
 };
+
+// The status facts of a unit or subunit row in `facts`: the status token,
+// its code (`code` -1: null), its text and its conditions.
+void unitStatusFactsOf(Json& facts, const std::string& text, int code);
 
 // `blocks` 512-byte blocks in gigabytes as the unit tables show them
 // ("931.513").

@@ -5,6 +5,7 @@
 #include "library/api.h"
 #include "objects/unit/unit_names.h"
 #include "console/console.h"
+#include "console/report.h"
 
 // --- RAID-6.
 
@@ -147,9 +148,25 @@ LogicalDiskMigrator::LogicalDiskMigrator(Controller* controller, LogicalDisk& so
 
 void LogicalDiskMigrator::printTable(bool withHeader) {
     if (withHeader) printTableHeader();
-    printUnitRow("-", "-", "-", false);
-    for (LogicalDisk* half : {source(), destination_.get()}) {
-        console().out() << "\n";
-        if (half) half->printTable(false);
+    printUnitRow("-", "-", false, false);
+    Json* unit = facts();
+    static const char* const kRoles[] = {"source", "destination"};
+    LogicalDisk* halves[] = {source(), destination_.get()};
+    for (int i = 0; i < 2; ++i) {
+        Shown(unit).text("\n");
+        LogicalDisk* half = halves[i];
+        if (!half) continue;
+        // The half's rows fill an entry of the unit's subunits, not a unit
+        // of the controller of their own.
+        Json* entry = nullptr;
+        if (unit) {
+            entry = &(*unit)["subunits"].push(Json::object());
+            (*entry)["name"] = half->name();
+            (*entry)["index"] = half->number();
+            (*entry)["role"] = kRoles[i];
+        }
+        half->showInto(entry);
+        half->printTable(false);
+        half->showInto(nullptr);
     }
 }

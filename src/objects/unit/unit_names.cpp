@@ -107,6 +107,8 @@ const StatusFacts kStatusFacts[] = {
     {"MIGRATING", {"migrating"}},
     {"MIGRATE-PAUSED", {"migrating", "paused"}},
     {"INOPERABLE", {"inoperable"}},
+    // A member standing for one drive: the member is OK, its drive is not.
+    {"WARNING", {"warning"}},
     {"DGRD-RBLD-VRFY", {"degraded", "rebuilding", "verifying"}},
     {"DGRD-RBLD-INIT", {"degraded", "rebuilding", "initializing"}},
     {"DGRD-RBLD-MGRT", {"degraded", "rebuilding", "migrating"}},

@@ -11,6 +11,7 @@
 #include "objects/unit/unit_label.h"
 #include "objects/unit/unit_names.h"
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 
 namespace {
@@ -37,6 +38,23 @@ const CodeText kQuickResync[] = {{0, " Quick Resync setting = disable\n"},
                                  {0, " Quick Resync setting = unknown\n"}};
 const CodeText kDurasafe[] = {{0, "protection"}, {1, "balance"}, {2, "performance"}, {0, "unknown"}};
 
+// The JSON output's tokens of the same values; any other value is null.
+const CodeText kReadCacheTokens[] = {{0, "off"}, {1, "basic"}, {2, "intelligent"}};
+const CodeText kWriteDpoTokens[] = {{0, "ignore"}, {1, "force"}, {2, "honor"}};
+const CodeText kQuickResyncTokens[] = {{0, "disable"}, {1, "rebuild"}, {3, "all"}};
+
+// A one-or-zero policy as a fact: true, false, or null for any other value.
+Json onOffFact(uint32_t value) {
+    return value == 1 ? Json(true) : value == 0 ? Json(false) : Json();
+}
+
+// The token of `code` in `table`, null when it has none.
+template <size_t N>
+Json tokenFact(const CodeText (&table)[N], uint32_t code) {
+    const char* token = textOf(table, code, nullptr);
+    return token ? Json(token) : Json();
+}
+
 // What "rebuildstatus" and "verifystatus" look for.
 struct TaskWords {
     uint8_t status;
@@ -44,11 +62,13 @@ struct TaskWords {
     const char* shortened;  // its short form there
     const char* busy;
     const char* idle;
+    const char* runs;       // the JSON output's keys: whether it runs, how far
+    const char* percent;
 };
 const TaskWords kRebuild{223, "REBUILD", "RBLD", " is rebuilding with percent completion = ",
-                         " is not rebuilding, its current state is "};
+                         " is not rebuilding, its current state is ", "rebuilding", "rebuild_percent"};
 const TaskWords kVerify{251, "VERIFY", "VRFY", " is verifying with percent completion = ",
-                        " is not verifying, its current state is "};
+                        " is not verifying, its current state is ", "verifying", "verify_percent"};
 
 }  // namespace
 
@@ -98,122 +118,140 @@ std::string LogicalDisk::showAllList() {
 }
 
 template <typename F>
-void LogicalDisk::showGuarded(const std::string& lead, F value) {
-    std::ostream& out = console().out();
-    out << pathText() << lead << std::flush;
+void LogicalDisk::showGuarded(const std::string& lead, const char* key, F value) {
+    Shown line(facts());
+    line.text(pathText() + lead);
+    console().out() << std::flush;
     try {
-        value(out);
+        value(line);
     } catch (const VX_Exception& e) {
+        // The error line is the same in both modes; the JSON output adds it
+        // to its errors and shows the value as null.
         std::cerr << e.text() << "\n\n";
+        line.fact(key, Json());
+        if (Report* report = console().report()) report->addError(e, pathText());
     }
 }
 
 void LogicalDisk::showAttribute(const std::string& word) {
-    std::ostream& out = console().out();
-    const std::string path = pathText();
     Family model = family();
-    using Show = void (*)(LogicalDisk&, std::ostream&, const std::string&, Family);
+    // Each attribute prints its line and sets its facts from the same read.
+    using Show = void (*)(LogicalDisk&, Shown&, const std::string&, Family);
     static const std::pair<const char*, Show> kAttributes[] = {
-        {"status", [](LogicalDisk& u, std::ostream& o, const std::string& p,
-                      Family) { o << p << " status = " << u.statusText() << "\n"; }},
-        {"rebuildstatus", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showTaskStatus(true); }},
-        {"verifystatus", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showTaskStatus(false); }},
-        {"initializestatus",
-         [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showInitializeStatus(); }},
+        {"status",
+         [](LogicalDisk& u, Shown& line, const std::string& p, Family) {
+             int code = -1;
+             std::string status = u.statusShown(code);
+             line.text(p + " status = " + status + "\n");
+             if (u.facts()) unitStatusFactsOf(*u.facts(), status, code);
+         }},
+        {"rebuildstatus", [](LogicalDisk& u, Shown&, const std::string&, Family) { u.showTaskStatus(true); }},
+        {"verifystatus", [](LogicalDisk& u, Shown&, const std::string&, Family) { u.showTaskStatus(false); }},
+        {"initializestatus", [](LogicalDisk& u, Shown&, const std::string&, Family) { u.showInitializeStatus(); }},
         {"volumes",
-         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+         [](LogicalDisk& u, Shown&, const std::string&, Family m) {
              if (m.isAlto()) throwCode(CliError::BadUnitShowVolume);
-             u.showGuarded(" volume(s) = ", [&](std::ostream& o) {
+             u.showGuarded(" volume(s) = ", "volume_count", [&](Shown& line) {
                  uint32_t count = 0;
                  if (api_get_unit_volume_count(u.id_, &count) != 0) throwLibraryError();
-                 o << count << "\n";
+                 line.cell(std::to_string(count) + "\n", "volume_count", count);
              });
          }},
         {"name",
-         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+         [](LogicalDisk& u, Shown&, const std::string&, Family m) {
              if (m.isAlto()) throwCode(CliError::BadUnitShowName);
-             u.showGuarded(" name = ", [&](std::ostream& o) {
+             u.showGuarded(" name = ", "name", [&](Shown& line) {
                  char name[32] = {};
                  if (api_get_unit_name(u.id_, name) != 0) throwLibraryError();
-                 o << Console::padText(name, 21) << "\n";
+                 line.cell(Console::padText(name, 21) + "\n", "name", std::string(name));
              });
          }},
         {"serial",
-         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+         [](LogicalDisk& u, Shown&, const std::string&, Family m) {
              if (m.isAlto()) throwCode(CliError::BadUnitShowName);
-             u.showGuarded(" serial number = ", [&](std::ostream& o) {
+             u.showGuarded(" serial number = ", "serial_number", [&](Shown& line) {
                  char serial[32] = {};
                  if (api_get_unit_serial_number(u.id_, serial) != 0) throwLibraryError();
-                 o << Console::padText(serial, 21) << "\n";
+                 line.cell(Console::padText(serial, 21) + "\n", "serial_number", std::string(serial));
              });
          }},
         {"qpolicy",
-         [](LogicalDisk& u, std::ostream&, const std::string&, Family m) {
+         [](LogicalDisk& u, Shown&, const std::string&, Family m) {
              if (!m.atLeastTenorB()) throwCode(CliError::BadUnitShowQpolicy);
-             u.showGuarded(" Command Queuing Policy = ", [&](std::ostream& o) {
+             u.showGuarded(" Command Queuing Policy = ", "command_queuing", [&](Shown& line) {
                  uint32_t on = 0;
-                 if (u.typeCode_ != 13 && api_get_unit_queuing(u.id_, &on) != 0) throwLibraryError();
-                 o << Console::padText(u.typeCode_ == 13 ? "N/A" : onOffUnknown(on), 10) << "\n";
+                 bool spare = u.typeCode_ == 13;
+                 if (!spare && api_get_unit_queuing(u.id_, &on) != 0) throwLibraryError();
+                 line.cell(Console::padText(spare ? "N/A" : onOffUnknown(on), 10) + "\n", "command_queuing",
+                           spare ? Json() : onOffFact(on));
              });
          }},
-        {"durasafe", [](LogicalDisk& u, std::ostream&, const std::string&, Family) { u.showDurasafe(); }},
+        {"durasafe", [](LogicalDisk& u, Shown&, const std::string&, Family) { u.showDurasafe(); }},
         {"identify",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
+         [](LogicalDisk& u, Shown& line, const std::string& p, Family) {
              uint32_t on = 0;
              bool lit = api_get_unit_identify(u.id_, &on) == 0 && on == 1;
-             o << p << " Identify status = " << (lit ? "on" : "off") << "\n";
+             line.cell(p + " Identify status = " + (lit ? "on" : "off") + "\n", "identify", lit);
          }},
         {"parity",
-         [](LogicalDisk& u, std::ostream&, const std::string&, Family) {
-             u.showGuarded(" Parity Number = ", [&](std::ostream& o) {
-                 if (u.typeCode_ != 7)
-                     o << "Not Supported\n";
-                 else
-                     o << Console::padInt(u.parityCount(), 10) << "\n";
+         [](LogicalDisk& u, Shown&, const std::string&, Family) {
+             u.showGuarded(" Parity Number = ", "parity_count", [&](Shown& line) {
+                 if (u.typeCode_ != 7) {
+                     line.cell("Not Supported\n", "parity_count", Json());
+                 } else {
+                     int count = u.parityCount();
+                     line.cell(Console::padInt(count, 10) + "\n", "parity_count", count);
+                 }
              });
          }},
         {"ignoreecc",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family m) {
+         [](LogicalDisk& u, Shown& line, const std::string& p, Family m) {
              if (m.isAlto()) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_ignore_ecc(u.id_, &on) != 0) throwLibraryError();
-             o << p << " Ignore ECC policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
+             line.cell(p + " Ignore ECC policy = " + Console::padText(onOffUnknown(on), 10) + "\n", "ignore_ecc",
+                       onOffFact(on));
          }},
         {"autoverify",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family m) {
+         [](LogicalDisk& u, Shown& line, const std::string& p, Family m) {
              if (m.isAlto()) throwCode(CliError::Unsupported);
              uint32_t on = 0;
              if (api_get_auto_verify(u.id_, &on) != 0) throwLibraryError();
-             o << p << " Auto Verify Policy = " << Console::padText(onOffUnknown(on), 10) << "\n";
+             line.cell(p + " Auto Verify Policy = " + Console::padText(onOffUnknown(on), 10) + "\n", "auto_verify",
+                       onOffFact(on));
          }},
         {"rdcache",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
+         [](LogicalDisk& u, Shown& line, const std::string& p, Family) {
              if (!u.featureLevelAbove36()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_read_cache_policy(u.id_, &policy) != 0) throwLibraryError();
-             o << p << textOrLast(kReadCache, policy);
+             line.cell(p + textOrLast(kReadCache, policy), "read_cache", tokenFact(kReadCacheTokens, policy))
+                 .fact("read_cache_code", policy);
          }},
         {"writedpo",
-         [](LogicalDisk& u, std::ostream& o, const std::string& p, Family) {
+         [](LogicalDisk& u, Shown& line, const std::string& p, Family) {
              if (!u.featureLevelAbove35()) throwCode(CliError::Unsupported);
              uint32_t policy = 0;
              if (api_get_write_dpo_policy(u.id_, &policy) != 0) throwLibraryError();
-             o << p << textOrLast(kWriteDpo, policy);
+             line.cell(p + textOrLast(kWriteDpo, policy), "write_dpo", tokenFact(kWriteDpoTokens, policy))
+                 .fact("write_dpo_code", policy);
          }},
     };
     static const char* const kCacheWords[] = {"cache", "wrcache"};
     static const char* const kResyncWords[] = {"quickresync", "qrs"};
 
+    const std::string path = pathText();
+    Shown line(facts());
     for (const auto& [attribute, show] : kAttributes)
         if (word == attribute) {
-            show(*this, out, path, model);
+            show(*this, line, path, model);
             return;
         }
     for (const char* cacheWord : kCacheWords)
         if (word == cacheWord) {
             uint32_t on = 0;
             if (api_get_unit_write_cache(id_, &on) != 0) throwLibraryError();
-            out << path << textOrLast(kWriteCache, on);
+            line.cell(path + textOrLast(kWriteCache, on), "write_cache", onOffFact(on));
             return;
         }
     for (const char* resyncWord : kResyncWords)
@@ -221,59 +259,85 @@ void LogicalDisk::showAttribute(const std::string& word) {
             uint32_t policy = 0;
             if (!featureLevelAbove35() || api_get_resync_policy(id_, &policy) != 0) throwCode(CliError::Unsupported);
             // A unit in the middle of a migration has no resync of its own.
-            out << path
-                << (policy == 0 && typeCode_ == 32 ? " Quick Resync setting = N/A\n"
-                                                   : textOrLast(kQuickResync, policy));
+            bool migrating = policy == 0 && typeCode_ == 32;
+            line.cell(path + (migrating ? " Quick Resync setting = N/A\n" : textOrLast(kQuickResync, policy)),
+                      "quick_resync", migrating ? Json() : tokenFact(kQuickResyncTokens, policy))
+                .fact("quick_resync_code", policy);
             return;
         }
-    out << "'" << word << "' is not a valid unit parameter of the show command.\n";
+    console().out() << "'" << word << "' is not a valid unit parameter of the show command.\n";
 }
 
 void LogicalDisk::showDurasafe() {
-    showGuarded(" Durasafe Policy = ", [&](std::ostream& o) {
+    showGuarded(" Durasafe Policy = ", "durasafe", [&](Shown& line) {
         if (!family().atLeastTenorB()) throwCode(CliError::BadUnitShowDurasafe);
         uint32_t policy = 0;
         if (api_get_durasafe_policy(id_, &policy) != 0) throwLibraryError();
-        o << Console::padText(textOrLast(kDurasafe, policy), 12) << "\n";
+        const char* text = textOrLast(kDurasafe, policy);
+        line.cell(Console::padText(text, 12) + "\n", "durasafe", tokenFact(kDurasafe, policy))
+            .fact("durasafe_code", policy);
     });
 }
 
 void LogicalDisk::showTaskStatus(bool rebuild) {
     const TaskWords& task = rebuild ? kRebuild : kVerify;
-    std::ostream& out = console().out();
+    Json* unit = facts();
+    Shown line(unit);
+    // Whether the task is under way (running or paused) and its percent
+    // text, or the state the unit is in instead.
+    auto busy = [&](const std::string& percent) {
+        line.text(pathText() + task.busy + percent + "\n")
+            .fact(task.runs, true)
+            .fact(task.percent, jsonLeadingNumber(percent));
+    };
+    auto idle = [&](const std::string& status, int code) {
+        line.text(pathText() + task.idle + status + "\n").fact(task.runs, false).fact(task.percent, Json());
+        if (unit) unitStatusFactsOf(*unit, status, code);
+    };
     if (typeCode_ == 7) {
-        std::string status = statusText();
-        out << pathText();
+        int code = -1;
+        std::string status = statusShown(code);
         if (status.find(task.compound) != std::string::npos || status.find(task.shortened) != std::string::npos) {
             auto texts = completionTexts();
-            out << task.busy << (rebuild ? texts.first : texts.second) << "\n";
+            busy(rebuild ? texts.first : texts.second);
         } else {
-            out << task.idle << status << "\n";
+            idle(status, code);
         }
         return;
     }
     uint8_t status = 0;
     if (api_get_unit_status(id_, &status) != 0) throwLibraryError();
-    if (status == task.status)
-        out << pathText() << task.busy << percentText(id_) << "\n";
-    else
-        out << pathText() << task.idle << statusText() << "\n";
+    if (status == task.status) {
+        busy(percentText(id_));
+    } else {
+        int code = -1;
+        std::string text = statusShown(code);
+        idle(text, code);
+    }
 }
 
 void LogicalDisk::showInitializeStatus() {
-    std::ostream& out = console().out();
+    Shown line(facts());
     uint8_t status = 0;
     if (api_get_unit_status(id_, &status) != 0) throwLibraryError();
     if (status == 247) {
-        out << pathText() << " is initializing with Percent Completion = " << percentText(id_) << "\n";
+        std::string percent = percentText(id_);
+        line.text(pathText() + " is initializing with Percent Completion = " + percent + "\n")
+            .fact("initializing", true)
+            .fact("initialize_percent", jsonLeadingNumber(percent));
         return;
     }
+    line.fact("initializing", false).fact("initialize_percent", Json());
     if (family().isAlto()) {
-        out << pathText() << " is not initializing. Its current state is " << statusText() << "\n";
+        int code = -1;
+        std::string text = statusShown(code);
+        line.text(pathText() + " is not initializing. Its current state is " + text + "\n");
+        if (facts()) unitStatusFactsOf(*facts(), text, code);
         return;
     }
     uint32_t initialized = 0;
     if (api_get_unit_initialized(id_, &initialized) != 0) throwLibraryError();
-    if (initialized == 0) out << pathText() << " is not initialized.\n";
-    if (initialized == 1) out << pathText() << " is initialized.\n";
+    if (initialized == 0) line.text(pathText() + " is not initialized.\n");
+    if (initialized == 1) line.text(pathText() + " is initialized.\n");
+    line.fact("initialized", onOffFact(initialized));
 }
