@@ -86,7 +86,13 @@ TEST_F(RequestTrace, JsonSendsNoMoreRequestsThanText) {
         {"/c0/u0", "show", "all"},
         {"/c0/u1", "show", "all"},
         {"/c3/u2", "show", "all"},
-        {"/c0/u3", "show", "identify", "parity", "writedpo", "rebuildstatus"}};
+        {"/c0/u3", "show", "identify", "parity", "writedpo", "rebuildstatus"},
+        // A port's row and every word, and the phy table.
+        {"/c0/p0", "show"},
+        {"/c0/p0", "show", "all"},
+        {"/c0/p5", "show", "lspeed", "ncq", "identify", "temperature", "wwn"},
+        {"/c0", "show", "phy"},
+        {"/c0/phy1", "show"}};
     for (const auto& args : commands) {
         std::vector<std::string> text = traceOf(args);
         std::vector<std::string> jsonArgs = {"--json"};

@@ -277,6 +277,59 @@ UNIT_LINES_WORDS = ["status", "rebuildstatus", "verifystatus", "initializestatus
                     "volumes", "name", "serial", "ignoreecc", "autoverify", "durasafe", "qpolicy", "quickresync",
                     "parity", "identify", "writedpo"]
 
+def yes_no(key):
+    return lambda test, p, value: test.assertEqual({"Yes": True, "No": False}.get(value), p[key], value)
+
+
+def number_or_none(key, suffix=""):
+    def check(test, p, value):
+        value = value[:-len(suffix)] if suffix and value.endswith(suffix) else value
+        test.assertEqual(int(value) if value.isdigit() else None, p[key], value)
+    return check
+
+
+def speeds_text(bits):
+    return " and ".join("%.1f Gbps" % (b / 1e9) for b in bits)
+
+
+# The port's attribute lines (after its path) and the facts each must agree with.
+PORT_LINES = [
+    ("Status = ", lambda t, p, v: t.assertEqual((v, jsonish(v)), (p["drive_status_text"], p["drive_status"]))),
+    ("Model = ", lambda t, p, v: t.assertEqual(None if v == "N/A" else v, p["model"])),
+    ("Serial = ", lambda t, p, v: t.assertEqual(None if v == "N/A" else v, p["serial"])),
+    ("Firmware Version = ", lambda t, p, v: t.assertEqual(None if v == "N/A" else v, p["firmware_version"])),
+    ("Capacity = ", lambda t, p, v: t.assertEqual(v, "%s (%d Blocks)" % (format_size(p["size_bytes"]),
+                                                                        p["size_bytes"] // 512))),
+    ("Belongs to Unit = ", lambda t, p, v: t.assertEqual(None if v == "N/A" else v, p["unit"] and p["unit"].split("/")[-1])),
+    ("Drive Type = ", lambda t, p, v: t.assertEqual(v.lower() or None, p["interface"])),
+    ("Interface Type = ", lambda t, p, v: t.assertEqual(v.lower() or None, p["connection"])),
+    ("Drive Ports = ", number_or_none("drive_port_count")),
+    ("Drive Connections = ", number_or_none("drive_connection_count")),
+    ("Reallocated Sectors = ", number_or_none("reallocated_sectors")),
+    ("Spindle Speed = ", number_or_none("spindle_speed_rpm", " RPM")),
+    ("Temperature = ", number_or_none("temperature_celsius", " deg C")),
+    ("Power On Hours = ", number_or_none("power_on_hours")),
+    ("WWN = ", lambda t, p, v: t.assertEqual(v, p["wwn"])),
+    ("Link Speed Supported = ", lambda t, p, v: t.assertEqual(
+        (v, v), (p["link_speeds_supported_text"], dash(p["link_speeds_supported_bits_per_second"], speeds_text))
+        if v != "unknown" else (v, None), (p["link_speeds_supported_text"], p["link_speeds_supported_bits_per_second"]))),
+    ("Link Speed = ", lambda t, p, v: t.assertEqual(v, p["link_speed_text"]) or t.assertEqual(
+        None if v == "unknown" else v, dash(p["link_speed_bits_per_second"], lambda b: speeds_text([b])) if
+        p["link_speed_bits_per_second"] is not None else None)),
+    ("Queuing Supported = ", yes_no("queuing_supported")),
+    ("NCQ Supported = ", yes_no("queuing_supported")),
+    ("Queuing Enabled = ", yes_no("queuing_enabled")),
+    ("NCQ Enabled = ", yes_no("queuing_enabled")),
+    ("Identify Status = ", lambda t, p, v: t.assertEqual({"on": True, "off": False}.get(v), p["identify"], v)),
+]
+PORT_LINES_WORDS = ["status", "model", "serial", "firmware", "capacity", "unit", "smart", "drvintf", "ports",
+                    "connections", "rasect", "spindlespd", "temperature", "pohrs", "wwn", "lspeed", "ncq", "identify"]
+
+
+def jsonish(text):
+    """The token of a status text ("NOT-PRESENT" not_present, "DEVICE-ERROR" device_error)."""
+    return text.lower().replace("-", "_")
+
 
 class Facts(JsonTestCase):
     """Each display's facts in JSON against its text, on the same lab."""
@@ -365,22 +418,7 @@ class Facts(JsonTestCase):
         ports = [l for l in lines if l.startswith("p") and l[1].isdigit()]
         self.assertEqual(len(ports), len(c["ports"]))
         for row, p in zip(ports, c["ports"]):
-            words = row.split()
-            self.assertEqual(p["path"].split("/")[-1], words[0])
-            self.assertEqual(p["status_text"], words[1])
-            self.assertEqual(p["unit_text"], words[2])
-            if p["status"] == "not_present":
-                self.assertIsNone(p["size_bytes"])
-                continue
-            self.assertEqual(format_size(p["size_bytes"]), " ".join(words[3:5]))
-            if newer:
-                self.assertEqual(p["interface"], words[5].lower())
-                self.assertEqual(dash(p["phy"]), words[6])
-                self.assertEqual(dash(p["slot"]), words[7])
-                self.assertEqual(cut(p["model"], 20), " ".join(words[8:]))
-            else:
-                self.assertEqual(p["size_bytes"] // 512, int(words[5]))
-                self.assertEqual(p["serial"], " ".join(words[6:]))
+            self.check_port_row(row, p, newer)
         bbu = [l.split() for l in lines if l.startswith("bbu ")]
         if c.get("bbu") is None or "status" not in c["bbu"]:
             self.assertEqual([], bbu)
@@ -393,6 +431,25 @@ class Facts(JsonTestCase):
         self.assertEqual(dash(b.get("voltage_status_text")), volt)
         self.assertEqual(dash(b.get("backup_capacity_hours")), hours)
         self.assertEqual(b.get("last_capacity_test_text", "-"), last)
+
+    def check_port_row(self, row, p, newer):
+        """A row of a drive table against the port's facts."""
+        words = row.split()
+        self.assertEqual(p["path"].split("/")[-1], words[0])
+        self.assertEqual(p["status_text"], words[1])
+        self.assertEqual(p["unit_text"], words[2])
+        if p["status"] == "not_present":
+            self.assertIsNone(p["size_bytes"])
+            return
+        self.assertEqual(format_size(p["size_bytes"]), " ".join(words[3:5]))
+        if newer:
+            self.assertEqual(p["interface"], words[5].lower())
+            self.assertEqual(dash(p["phy"]), words[6])
+            self.assertEqual(dash(p["slot"]), words[7])
+            self.assertEqual(cut(p["model"], 20), " ".join(words[8:]))
+        else:
+            self.assertEqual(p["size_bytes"] // 512, int(words[5]))
+            self.assertEqual(p["serial"], " ".join(words[6:]))
 
     def test_show_all_lines(self):
         # Each attribute line of the text against the keys it gives.
@@ -459,33 +516,38 @@ class Facts(JsonTestCase):
             finally:
                 lab.close()
 
+    def rows_of_each_kind(self, lab, key, kind):
+        """The first row of each `kind` among the rows `key` ("units",
+        "ports") of the tables of every readable controller of `lab`."""
+        _, summary = self.both(lab, "show")
+        seen = set()
+        for c in summary["controllers"]:
+            if c["status"] != "ok":
+                continue
+            _, listing = self.both(lab, c["path"], "show")
+            for row in listing["controllers"][0][key]:
+                if kind(row) not in seen:
+                    seen.add(kind(row))
+                    yield row
+
     def test_unit_displays(self):
         # A unit of each type and state in every lab state: its table, show
         # all and each word alone, against the text of the same lab.
         def check(lab):
-            _, summary = self.both(lab, "show")
-            seen = set()
-            for c in summary["controllers"]:
-                if c["status"] != "ok":
-                    continue
-                _, listing = self.both(lab, c["path"], "show")
-                for row in listing["controllers"][0]["units"]:
-                    if (row["type"], row["status_text"]) in seen:
+            for row in self.rows_of_each_kind(lab, "units", lambda u: (u["type"], u["status_text"])):
+                for args in ((row["path"], "show"), (row["path"], "show", "all")):
+                    text, document = self.both(lab, *args)
+                    [u] = document["controllers"][0]["units"]
+                    self.assertEqual([], document["messages"], args)
+                    self.assertEqual(row["path"], u["path"])
+                    self.check_unit_table(text, u)
+                    self.check_unit_lines(text, u)
+                for word in UNIT_LINES_WORDS:
+                    text, document = self.both(lab, row["path"], "show", word)
+                    if document["exit_status"] != 0 or "is not a valid" in text:
                         continue
-                    seen.add((row["type"], row["status_text"]))
-                    for args in ((row["path"], "show"), (row["path"], "show", "all")):
-                        text, document = self.both(lab, *args)
-                        [u] = document["controllers"][0]["units"]
-                        self.assertEqual([], document["messages"], args)
-                        self.assertEqual(row["path"], u["path"])
-                        self.check_unit_table(text, u)
-                        self.check_unit_lines(text, u)
-                    for word in UNIT_LINES_WORDS:
-                        text, document = self.both(lab, row["path"], "show", word)
-                        if document["exit_status"] != 0 or "is not a valid" in text:
-                            continue
-                        self.assertEqual(1, self.check_unit_lines(text, document["controllers"][0]["units"][0]),
-                                         word)
+                    self.assertEqual(1, self.check_unit_lines(text, document["controllers"][0]["units"][0]),
+                                     word)
         self.each_state(check, UNIT_STATES)
 
     def unit_rows(self, u):
@@ -534,6 +596,86 @@ class Facts(JsonTestCase):
             else:
                 self.fail("a line no fact is checked for: " + line)
         return seen
+
+    def test_port_displays(self):
+        # A port of each status in every lab state: its row, show all and
+        # each word alone, against the text of the same lab.
+        def check(lab):
+            for row in self.rows_of_each_kind(lab, "ports", lambda p: p["status_text"]):
+                for args in ((row["path"], "show"), (row["path"], "show", "all")):
+                    text, document = self.both(lab, *args)
+                    [p] = document["controllers"][0]["ports"]
+                    self.assertEqual([], document["messages"], args)
+                    self.assertEqual(row["path"], p["path"])
+                    self.check_port_lines(text, p)
+                    if len(args) == 2:
+                        lines = [l for l in text.splitlines() if l.startswith("p") and l[1].isdigit()]
+                        self.assertEqual(1, len(lines), text)
+                        self.check_port_row(lines[0], p, "VPort" in text)
+                        self.assertEqual({k: v for k, v in row.items()}, p, "the same row as the controller's")
+                for word in PORT_LINES_WORDS:
+                    text, document = self.both(lab, row["path"], "show", word)
+                    if document["exit_status"] != 0 or "is not a valid" in text:
+                        continue
+                    self.assertGreater(self.check_port_lines(text, document["controllers"][0]["ports"][0]), 0,
+                                       word)
+        self.each_state(check)
+
+    def check_port_lines(self, text, p):
+        """Each attribute line of the port against its facts; the number of lines seen."""
+        seen = 0
+        lines = text.splitlines()
+        for n, line in enumerate(lines):
+            if not line.startswith(p["path"] + " "):
+                continue
+            rest = line[len(p["path"]) + 1:].rstrip() + " "
+            if rest.startswith("Drive SMART Data:"):
+                dump = " ".join(lines[n + 1:n + 33]).split()
+                self.assertEqual(dump, ["%02X" % b for b in p["smart_data"]])
+                seen += 1
+                continue
+            for pattern, check in PORT_LINES:
+                if rest.startswith(pattern):
+                    check(self, p, rest[len(pattern):].rstrip())
+                    seen += 1
+                    break
+            else:
+                self.fail("a line no fact is checked for: " + line)
+        return seen
+
+    def test_phy_tables(self):
+        lab = Lab("families")
+        try:
+            for c in ("/c3", "/c4"):
+                text, document = self.both(lab, c, "show", "phy")
+                if document["exit_status"] != 0:
+                    continue
+                phys = document["controllers"][0]["phys"]
+                rows = [l.split() for l in text.splitlines() if l.startswith("phy")]
+                self.assertEqual(len(rows), len(phys))
+                self.assertNotEqual([], rows)
+                for words, f in zip(rows, phys):
+                    self.check_phy_row(words, f)
+                    one, single = self.both(lab, f["path"], "show")
+                    self.assertEqual([f], single["controllers"][0]["phys"])
+                    self.check_phy_row([l.split() for l in one.splitlines() if l.startswith("phy")][0], f)
+        finally:
+            lab.close()
+
+    def check_phy_row(self, words, f):
+        name, address, type_text, device, supported, enabled, control = words
+        self.assertEqual(f["path"].split("/")[-1], name)
+        self.assertEqual(dash(f["sas_address"]), address)
+        self.assertEqual(f["device_type_text"], type_text)
+        self.assertEqual({"SATA": "sata", "SAS": "sas", "ENCL": "enclosure", "ENCL-ERR": "enclosure_error"}.get(
+            type_text), f["device_type"])
+        self.assertEqual(device, "N/A" if f["device_type"] == "enclosure" else dash(f["device"]))
+        gbps = lambda b: "%.1f" % (b / 1e9)
+        self.assertEqual(supported, dash(f["link_speeds_supported_bits_per_second"],
+                                         lambda s: "-".join(map(gbps, s))) if supported != "Unknown" else "Unknown")
+        self.assertEqual(enabled, dash(f["link_speed_bits_per_second"], gbps) if enabled != "Unknown" else "Unknown")
+        self.assertEqual(control, {None: control if control in ("-", "Unknown") else "?", "auto": "Auto",
+                                   "1_5_gbps": "1.5", "3_0_gbps": "3.0"}[f["link_speed_limit"]])
 
     def test_style_does_not_change_the_document(self):
         lab = Lab("families")

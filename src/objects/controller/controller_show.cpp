@@ -327,10 +327,11 @@ void Controller::showPhyTable() {
     int above = 0;
     if (api_fw_level_above_35(handle_, &above) != 0) throwLibraryError();
     if (!above) throwCode(CliError::Unsupported);
-    std::ostream& out = console().out();
-    out << "\n" << std::string(29, ' ') << "Device              --- Link Speed (Gbps) ---\n"
-        << "Phy     SAS Addesss          Type     Device     Supported  Enabled  Control\n"
-        << std::string(77, '-') << "\n";
+    Shown(controllerFacts(number_))
+        .text("\n" + std::string(29, ' ') + "Device              --- Link Speed (Gbps) ---\n" +
+              "Phy     SAS Addesss          Type     Device     Supported  Enabled  Control\n" + std::string(77, '-') +
+              "\n");
+    controllerList(number_, "phys");
     uint32_t count = 0;
     if (api_get_phy_count(handle_, &count) != 0) throwLibraryError();
     for (uint32_t i = 0; i < count; ++i)

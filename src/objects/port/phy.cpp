@@ -10,6 +10,7 @@
 #include "objects/code_text.h"
 #include "objects/controller/controller.h"
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 
 namespace {
@@ -28,10 +29,30 @@ struct LinkValue {
 };
 const LinkValue kLinkValues[] = {{"auto", "auto", 0}, {"1.5", "1.5 Gbps", 1}, {"3.0", "3.0 Gbps", 2}};
 
-// A speed cell: the code's text, or "Unknown" when it cannot be read.
-std::string speedCell(uint64_t phy, int (*query)(uint64_t, uint32_t*), const char* (*name)(uint32_t)) {
-    uint32_t code = 0;
-    return query(phy, &code) == 0 ? name(code) : "Unknown";
+// A speed cell: the code's text, or "Unknown" when it cannot be read. The
+// code is kept in `code` (-1 when it cannot be read).
+std::string speedCell(uint64_t phy, int (*query)(uint64_t, uint32_t*), const char* (*name)(uint32_t),
+                      int64_t& code) {
+    uint32_t value = 0;
+    code = query(phy, &value) == 0 ? value : -1;
+    return code < 0 ? "Unknown" : name(value);
+}
+
+// The JSON output's link speeds of the codes, in bits per second.
+constexpr uint64_t kGen1 = 1500000000, kGen2 = 3000000000;
+const CodeText kDeviceTypeTokens[] = {{1, "sata"}, {2, "sas"}, {3, "enclosure"}, {4, "enclosure_error"}};
+const CodeText kSpeedLimitTokens[] = {{0, "auto"}, {1, "1_5_gbps"}, {2, "3_0_gbps"}};
+
+Json speedsOf(int64_t code) {
+    if (code < 1 || code > 3) return Json();
+    Json speeds = Json::array();
+    if (code & 1) speeds.push(kGen1);
+    if (code & 2) speeds.push(kGen2);
+    return speeds;
+}
+
+Json speedOf(int64_t code) {
+    return code == 1 ? Json(kGen1) : code == 2 ? Json(kGen2) : Json();
 }
 
 std::string pad(const std::string& text, int width) {
@@ -130,37 +151,60 @@ std::string Phy::deviceText() {
     return "/" + controller_->name() + "/p" + std::to_string(number);
 }
 
+Json* Phy::facts() const {
+    Json* facts = controllerItem(controller_->number(), "phys", path_);
+    if (facts) (*facts)["index"] = number_;
+    return facts;
+}
+
 void Phy::printRow(bool withHeader) {
-    std::ostream& out = console().out();
+    Shown row(facts());
     if (withHeader)
-        out << "\n" << std::string(29, ' ') << "Device              --- Link Speed (Gbps) ---\n"
-            << "Phy     SAS Address          Type     Device     Supported  Enabled  Control\n"
-            << std::string(77, '-') << "\n";
-    out << pad(name_, 8);
+        row.text("\n" + std::string(29, ' ') + "Device              --- Link Speed (Gbps) ---\n" +
+                 "Phy     SAS Address          Type     Device     Supported  Enabled  Control\n" +
+                 std::string(77, '-') + "\n");
+    row.text(pad(name_, 8));
 
     // An address whose first byte is 0 is no address.
     uint64_t address = 0;
     if (api_get_phy_sas_address(id_, &address) != 0 || (address >> 56) == 0) {
-        out << pad("-", 21);
+        row.cell(pad("-", 21), "sas_address", Json());
     } else {
         char text[20];
         std::snprintf(text, sizeof text, "%016" PRIx64, address);
-        out << pad(text, 21);
+        row.cell(pad(text, 21), "sas_address", text);
     }
 
     uint32_t code = 0;
-    std::string type = api_get_phy_device_type(id_, &code) == 0 ? phyDeviceTypeName(code) : "-";
-    out << pad(type, 9);
+    bool typed = api_get_phy_device_type(id_, &code) == 0;
+    std::string type = typed ? phyDeviceTypeName(code) : "-";
+    const char* token = typed ? textOf(kDeviceTypeTokens, code, nullptr) : nullptr;
+    row.cell(pad(type, 9), "device_type", token ? Json(token) : Json())
+        .fact("device_type_code", typed ? Json(code) : Json())
+        .fact("device_type_text", type);
     if (type == "ENCL") {
-        out << pad("N/A", 11);
+        row.cell(pad("N/A", 11), "device", Json());
     } else if (type == "SATA" || type == "SAS") {
-        out << pad(deviceText(), 11);
+        std::string device = deviceText();
+        row.cell(pad(device, 11), "device", device == "-" ? Json() : Json(device));
     } else {
         // Nothing attached: no device and no link.
-        out << pad("-", 11) << pad("-", 11) << pad("-", 9) << pad("-", 7) << "\n";
+        row.text(pad("-", 11) + pad("-", 11) + pad("-", 9) + pad("-", 7) + "\n");
+        row.fact("device", Json())
+            .fact("link_speeds_supported_bits_per_second", Json())
+            .fact("link_speed_bits_per_second", Json())
+            .fact("link_speed_limit", Json());
         return;
     }
-    out << pad(speedCell(id_, api_get_phy_link_speed_supported, phySupportedSpeedText), 11)
-        << pad(speedCell(id_, api_get_phy_link_speed, phySpeedText), 9)
-        << pad(speedCell(id_, api_get_phy_link_speed_limit, phySpeedLimitText), 7) << "\n";
+    int64_t speed = -1;
+    std::string supported = speedCell(id_, api_get_phy_link_speed_supported, phySupportedSpeedText, speed);
+    row.cell(pad(supported, 11), "link_speeds_supported_bits_per_second", speedsOf(speed))
+        .fact("link_speeds_supported_text", supported);
+    std::string enabled = speedCell(id_, api_get_phy_link_speed, phySpeedText, speed);
+    row.cell(pad(enabled, 9), "link_speed_bits_per_second", speedOf(speed)).fact("link_speed_text", enabled);
+    std::string limit = speedCell(id_, api_get_phy_link_speed_limit, phySpeedLimitText, speed);
+    const char* limitToken = speed < 0 ? nullptr : textOf(kSpeedLimitTokens, speed, nullptr);
+    row.cell(pad(limit, 7), "link_speed_limit", limitToken ? Json(limitToken) : Json())
+        .fact("link_speed_limit_text", limit);
+    row.text("\n");
 }

@@ -11,6 +11,7 @@
 #include "console/object.h"
 
 class Controller;
+class Json;
 
 class Phy : public Object {
 public:
@@ -25,6 +26,9 @@ public:
     int number() const { return number_; }
     uint64_t id() const { return id_; }
     const std::string& path() const { return path_; }
+    // The phy's entry in its controller's phys in the JSON output; null in
+    // the text mode.
+    Json* facts() const;
 
     // The phy's row; the controller's phy table prints it without header.
     virtual void printRow(bool withHeader = false);

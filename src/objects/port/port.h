@@ -15,6 +15,7 @@
 #include "console/object.h"
 
 class Controller;
+class Json;
 
 class Port : public Object {
 public:
@@ -32,6 +33,9 @@ public:
     int number() const { return number_; }
     uint64_t id() const { return id_; }
     const std::string& path() const { return path_; }
+    // The port's entry in its controller's ports in the JSON output; null
+    // in the text mode.
+    Json* facts() const;
 
     // The drive row of the drive tables, in the older or newer layout; the
     // header is printed only when asked for.
@@ -81,7 +85,8 @@ protected:
     uint8_t slotIndex() const;
     // "/e0/slt3" ("/c0/e0/slt3" on the newest generation) or "-".
     std::string enclosureSlotText() const;
-    void printHeader(bool newerLayout) const;
+    // Printed through `facts` (nothing in the JSON mode).
+    void printHeader(bool newerLayout, Json* facts) const;
 
     // --- Show (port_show.cpp).
     void showCommand(std::istringstream& words);
@@ -90,9 +95,16 @@ protected:
     // Throws BadControllerPortCommand before Tenor B, then PortStateForbids
     // without a drive.
     void requireDrive() const;
+    // An identity text and the fact `key` it gives.
     template <size_t N>
-    void showText(const char* label, int (*query)(uint64_t, char (&)[N])) const;
-    void showCount(const char* label, int (*query)(uint64_t, uint32_t*), const char* unit) const;
+    void showText(const char* label, const char* key, int (*query)(uint64_t, char (&)[N])) const;
+    // A count and the fact `key`; a failed query prints its error in the
+    // line, and the fact is null with the error in the document's errors.
+    void showCount(const char* label, const char* key, int (*query)(uint64_t, uint32_t*), const char* unit) const;
+    // The error of a value that could not be read: its text in the line
+    // (`lead`, the message, `ending`) or, in the JSON mode, null for `key`
+    // and the error among the document's.
+    void showValueError(const char* lead, const char* key, const char* ending = "\n\n") const;
     void showNcq() const;
     void showIoStat();
 

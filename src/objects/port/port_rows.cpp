@@ -116,23 +116,32 @@ std::string Port::enclosureSlotText() const {
     return "/c" + std::to_string(controller) + "/e" + std::to_string(enclosure) + "/slt" + std::to_string(index);
 }
 
-void Port::printHeader(bool newer) const {
-    std::ostream& out = console().out();
+Json* Port::facts() const {
+    Json* facts = controllerItem(controller_->number(), "ports", path_);
+    if (facts) (*facts)["index"] = number_;
+    return facts;
+}
+
+void Port::printHeader(bool newer, Json* facts) const {
+    Shown header(facts);
     if (newer)
-        out << "\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n" << std::string(78, '-') << "\n";
+        header.text("\nVPort Status         Unit Size      Type  Phy Encl-Slot    Model\n" + std::string(78, '-') + "\n");
     else
-        out << "\nPort   Status           Unit   Size        Blocks        Serial\n" << std::string(63, '-') << "\n";
+        header.text("\nPort   Status           Unit   Size        Blocks        Serial\n" + std::string(63, '-') + "\n");
 }
 
 void Port::printRow(bool newer, bool withHeader) {
-    if (withHeader) printHeader(newer);
+    // The port's own display (with the header) fills the port's entry; the
+    // controller's table adds a row to its ports.
+    Json* own = withHeader ? facts() : nullptr;
+    if (withHeader) printHeader(newer, own);
     uint8_t status = 0;
     if (api_get_drive_status(id_, &status) != 0) status = 0;
     // An empty or unusable port; the newer table leaves such ports out.
     bool shown = (status & 128) || !newer || withHeader;
     // Each value is read once, printed in its column and kept as a fact of
     // the port's entry in the JSON output.
-    Shown row(shown && !withHeader ? controllerRow(controller_->number(), "ports") : nullptr);
+    Shown row(withHeader ? own : shown ? controllerRow(controller_->number(), "ports") : nullptr);
     row.fact("path", path_).fact("index", number_);
     if (!(status & 128)) {
         std::string name = driveStatusName(status);
