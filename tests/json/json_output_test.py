@@ -71,6 +71,21 @@ class JsonTestCase(unittest.TestCase):
         self.assertEqual([], ["%s: %s" % ("/".join(map(str, e.path)), e.message) for e in errors],
                          "%s does not follow the schema" % what)
 
+    def assertNoMoreRequests(self, lab, *args):
+        """`vx_cli --json ARGS` sends no request that `vx_cli ARGS` does not."""
+        sent = []
+        for json_args in ((), ("--json",)):
+            trace = os.path.join(lab.folder, "trace")
+            if os.path.exists(trace):
+                os.remove(trace)
+            lab.run(*json_args, *args, env={"VX_SIM_TRACE": trace})
+            with open(trace, encoding="utf-8") as f:
+                sent.append(f.read().splitlines())
+        text, json_sent = sent
+        for line in json_sent:
+            self.assertIn(line, text, "vx_cli --json %s sends a request its text does not" % " ".join(args))
+            text.remove(line)
+
     def document(self, lab, *args, env=None):
         """The one document of `vx_cli --json ARGS`, checked; with its status and stderr."""
         status, out, err = lab.run("--json", *args, env=env)
@@ -324,6 +339,45 @@ PORT_LINES = [
 ]
 PORT_LINES_WORDS = ["status", "model", "serial", "firmware", "capacity", "unit", "smart", "drvintf", "ports",
                     "connections", "rasect", "spindlespd", "temperature", "pohrs", "wwn", "lspeed", "ncq", "identify"]
+
+
+def iso_date(text):
+    months = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+    day, month, year = text.split("-") if text.count("-") == 2 else (None, None, None)
+    return "%s-%02d-%s" % (year, months.index(month) + 1, day) if month in months else None
+
+
+# A battery that is weak, too low in voltage and too hot, with every text set.
+WEAK_BBU = {"controllers": [
+    {"family": 8, "model": "VX-8000", "drives": [{"port": 0}],
+     "bbu": {"state": 7, "voltage_status": 3, "temperature_status": 4, "installed": "01-Dec-2025",
+             "last_test": "15-Jan-2026", "serial": "BB0001", "firmware": "BBU 1.07", "bootloader": "BL 2.1",
+             "pcb": 3, "capacity": 12, "temperature": 41}}]}
+
+
+# The BBU's attribute words, the label of each one's line and the facts it
+# must agree with.
+BBU_LINES = [
+    ("status", ("BBU Status", lambda t, b, v: t.assertEqual(
+        v, {"WeakBat": "Weak Battery", "Failed": "Failed Battery"}.get(b["status_text"], b["status_text"])))),
+    ("module", ("Online State", lambda t, b, v: t.assertEqual({"On": True, "Off": False}.get(v), b["online"]))),
+    ("battery", ("Battery Pack", lambda t, b, v: t.assertEqual(v == "Present", b["battery_present"]))),
+    ("batinst", ("Battery Installation Date", lambda t, b, v: t.assertEqual(
+        (v, iso_date(v)), (b["installation_date_text"], b["installation_date"])))),
+    ("lasttest", ("Last Capacity Test", lambda t, b, v: t.assertEqual(
+        (v, iso_date(v)), (b["last_capacity_test_text"], b["last_capacity_test_date"])))),
+    ("volt", ("Battery Voltage", lambda t, b, v: t.assertEqual(
+        (v, None if v == "-" else jsonish(v)), (b["voltage_status_text"], b["voltage_status"] and
+                                                 b["voltage_status"].replace("too_", "too"))))),
+    ("temp", ("Battery Temperature Status", lambda t, b, v: t.assertEqual(v, b["temperature_status_text"]))),
+    ("tempval", ("Battery Temperature Value", lambda t, b, v: t.assertEqual(v, "%d deg C" % b["temperature_celsius"]))),
+    ("cap", ("Estimated Backup Capacity", lambda t, b, v: t.assertEqual(v, "%s Hours" % dash(b["backup_capacity_hours"])))),
+    ("serial", ("Serial Number", lambda t, b, v: t.assertEqual(v, dash(b["serial_number"])))),
+    ("fw", ("Firmware Version", lambda t, b, v: t.assertEqual(v, dash(b["firmware_version"])))),
+    ("bootloader", ("Bootloader Version", lambda t, b, v: t.assertEqual(v, dash(b["bootloader_version"])))),
+    ("pcb", ("PCB Revision", lambda t, b, v: t.assertEqual(v, dash(b["pcb_revision"])))),
+    ("ready", ("BBU Ready", lambda t, b, v: t.assertEqual({"Yes": True, "No": False}.get(v), b["ready"]))),
+]
 
 
 def jsonish(text):
@@ -676,6 +730,40 @@ class Facts(JsonTestCase):
         self.assertEqual(enabled, dash(f["link_speed_bits_per_second"], gbps) if enabled != "Unknown" else "Unknown")
         self.assertEqual(control, {None: control if control in ("-", "Unknown") else "?", "auto": "Auto",
                                    "1_5_gbps": "1.5", "3_0_gbps": "3.0"}[f["link_speed_limit"]])
+
+    def test_bbu_displays(self):
+        # The BBU's table, show all and each word against its text, in every
+        # state (present, absent, switched off) and a battery that is weak.
+        def check(lab):
+            _, summary = self.both(lab, "show")
+            for c in summary["controllers"]:
+                if c["status"] != "ok" or c["bbu"] is None:
+                    continue
+                path = c["path"] + "/bbu"
+                text, document = self.both(lab, path, "show")
+                if document["exit_status"] != 0:
+                    continue
+                table = document["controllers"][0]
+                self.check_tables(text, dict(table, units=[], ports=[]))
+                self.assertEqual([], document["messages"])
+                # The large lab has no BBU: its requests are counted here.
+                self.assertNoMoreRequests(lab, path, "show", "all")
+                for args in ((path, "show", "all"),) + tuple((path, "show", w) for w, _ in BBU_LINES):
+                    text, document = self.both(lab, *args)
+                    b = document["controllers"][0]["bbu"]
+                    lines = [l for l in text.splitlines() if l.startswith(path + " ")]
+                    self.assertNotEqual([], lines, args)
+                    for line in lines:
+                        label, value = line[len(path) + 1:].split("=", 1)
+                        checks = [check for _, (pattern, check) in BBU_LINES if label.strip() == pattern]
+                        self.assertNotEqual([], checks, line)
+                        checks[0](self, b, value.strip())
+                    if len(args) == 3 and args[2] in ("status", "fw", "ready", "volt"):
+                        # the same fact as the table's
+                        for key in ("status", "firmware_version", "ready", "voltage_status"):
+                            if key in b and key in table["bbu"]:
+                                self.assertEqual(table["bbu"][key], b[key], key)
+        self.each_state(check, STATES + [(WEAK_BBU, [])])
 
     def test_style_does_not_change_the_document(self):
         lab = Lab("families")

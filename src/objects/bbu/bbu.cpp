@@ -45,6 +45,11 @@ const char* bbuStatusName(int status) {
 const char* bbuStatusToken(int status) {
     return textOf(kStatusTokens, status, "unknown");
 }
+int bbuStatusCodeOf(const std::string& name) {
+    for (const CodeText& row : kStatusNames)
+        if (name == row.text) return static_cast<int>(row.code);
+    return -1;
+}
 const char* bbuReadyName(uint32_t ready) {
     return textOf(kReadyNames, ready, "Unknown");
 }
@@ -159,16 +164,11 @@ std::string BBU::summaryText(Json* facts) {
     return answer(bbuStatusToken(status), bbuStatusName(status), status);
 }
 
-namespace {
-
-// A level the table shows ("OK", "TooLow"; "-" when it cannot be read) as
-// the JSON output's token, null for "-".
-Json levelToken(const std::string& text) {
+Json bbuLevelToken(const std::string& text) {
     return text == "-" ? Json() : Json(jsonToken(text));
 }
 
-// "01-Dec-2025" as "2025-12-01"; null for any other text.
-Json isoDate(const std::string& text) {
+Json bbuIsoDate(const std::string& text) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     if (text.size() != 11 || text[2] != '-' || text[6] != '-') return Json();
@@ -181,7 +181,13 @@ Json isoDate(const std::string& text) {
     return Json();
 }
 
-}  // namespace
+Json* BBU::facts() {
+    Json* controller = controllerFacts(controller_->number());
+    if (!controller) return nullptr;
+    Json& facts = (*controller)["bbu"];
+    if (facts.isNull()) facts["path"] = "/" + controller_->name() + "/bbu";
+    return &facts;
+}
 
 void BBU::printTable() {
     // The JSON output's BBU holds what the table shows, and says whether
@@ -214,12 +220,12 @@ void BBU::printTable() {
             .fact("status_code", status)
             .fact("status_text", bbuStatusName(status));
         std::string voltage = voltageText(), temperature = temperatureStatusText();
-        row.cell(pad(voltage, 9), "voltage_status", levelToken(voltage)).fact("voltage_status_text", voltage);
-        row.cell(pad(temperature, 9), "temperature_status", levelToken(temperature))
+        row.cell(pad(voltage, 9), "voltage_status", bbuLevelToken(voltage)).fact("voltage_status_text", voltage);
+        row.cell(pad(temperature, 9), "temperature_status", bbuLevelToken(temperature))
             .fact("temperature_status_text", temperature);
         std::string hours = capacityText(), lastTest = lastTestText();
         row.cell(pad(hours, 7), "backup_capacity_hours", jsonLeadingNumber(hours));
-        row.cell(pad(lastTest, 13), "last_capacity_test_date", isoDate(lastTest))
+        row.cell(pad(lastTest, 13), "last_capacity_test_date", bbuIsoDate(lastTest))
             .fact("last_capacity_test_text", lastTest);
     } else {
         row.cell(pad("NoBattery", 10), "status", "no_battery").fact("status_code", Json()).fact("status_text", "NoBattery");

@@ -35,6 +35,9 @@ public:
     // The battery table of the controller's display; nothing without a
     // present, online battery backup unit.
     void printTable();
+    // The BBU's object in its controller's entry of the JSON output (made
+    // with its path on first use); null in the text mode.
+    Json* facts();
 
     // --- Value texts, each asked anew.
     std::string onlineStateText();
@@ -81,3 +84,11 @@ const char* bbuReadyName(uint32_t ready);
 const char* bbuLevelName(int level);  // voltage and temperature statuses
 // The JSON output's token of a BBU status code ("ok", "no_battery", ...).
 const char* bbuStatusToken(int status);
+// The status code a name of `bbuStatusName` stands for; -1 for none.
+int bbuStatusCodeOf(const std::string& name);
+// A level the displays show ("OK", "TooLow"; "-" when it cannot be read)
+// as the JSON output's token, null for "-".
+Json bbuLevelToken(const std::string& text);
+// A date the displays show, "01-Dec-2025", as "2025-12-01"; null for any
+// other text.
+Json bbuIsoDate(const std::string& text);

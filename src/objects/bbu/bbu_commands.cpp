@@ -9,6 +9,7 @@
 #include "objects/bbu/bbu.h"
 #include "objects/controller/controller.h"
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 
 namespace {
@@ -17,39 +18,81 @@ namespace {
 const char* const kAllAttributes[] = {"fw",       "serial",  "module",     "ready", "status", "volt",
                                       "temp",     "cap",     "lasttest",   "batinst", "bootloader", "pcb"};
 
-// An attribute word, its label and the value it shows.
+// An attribute word, its label, the value it shows and the facts that value
+// gives in the JSON output.
 struct Attribute {
     const char* word;
     const char* label;
     std::string (*value)(BBU&);
+    void (*facts)(const std::string& value, Shown& line);
+    // The line's form of the value, where it differs.
+    std::string (*shown)(const std::string& value) = nullptr;
 };
 
 // A status that speaks of a weak or failed battery says so in words.
-std::string statusLine(BBU& b) {
-    std::string status = b.statusText();
+std::string statusLine(const std::string& status) {
     if (status.find("Weak") != std::string::npos) return "Weak Battery";
     if (status.find("Failed") != std::string::npos) return "Failed Battery";
     return status;
 }
 
+// A text the library could not give ("-") is null.
+Json textFact(const std::string& value) {
+    return value == "-" ? Json() : Json(value);
+}
+
 const Attribute kAttributes[] = {
-    {"status", "/bbu BBU Status                = ", statusLine},
-    {"module", "/bbu Online State              = ", [](BBU& b) { return b.onlineStateText(); }},
+    {"status", "/bbu BBU Status                = ", [](BBU& b) { return b.statusText(); },
+     [](const std::string& v, Shown& line) {
+         int code = bbuStatusCodeOf(v);
+         line.fact("status", code < 0 ? "unknown" : bbuStatusToken(code))
+             .fact("status_code", code < 0 ? Json() : Json(code))
+             .fact("status_text", v);
+     },
+     statusLine},
+    {"module", "/bbu Online State              = ", [](BBU& b) { return b.onlineStateText(); },
+     [](const std::string& v, Shown& line) { line.fact("online", v == "-" ? Json() : Json(v == "On")); }},
     {"battery", "/bbu Battery Pack              = ",
-     [](BBU& b) { return std::string(b.isBatteryPresent(false) ? "Present" : "Not Present"); }},
-    {"batinst", "/bbu Battery Installation Date = ", [](BBU& b) { return b.installDateText(); }},
-    {"lasttest", "/bbu Last Capacity Test        = ", [](BBU& b) { return b.lastTestText(); }},
-    {"volt", "/bbu Battery Voltage           = ", [](BBU& b) { return b.voltageText(); }},
-    {"temp", "/bbu Battery Temperature Status= ", [](BBU& b) { return b.temperatureStatusText(); }},
-    {"tempstat", "/bbu Battery Temperature Status= ", [](BBU& b) { return b.temperatureStatusText(); }},
-    {"tempval", "/bbu Battery Temperature Value = ", [](BBU& b) { return b.temperatureValueText() + " deg C"; }},
-    {"cap", "/bbu Estimated Backup Capacity = ", [](BBU& b) { return b.capacityText() + " Hours"; }},
-    {"capacity", "/bbu Estimated Backup Capacity = ", [](BBU& b) { return b.capacityText() + " Hours"; }},
-    {"serial", "/bbu Serial Number             = ", [](BBU& b) { return b.serialText(); }},
-    {"fw", "/bbu Firmware Version          = ", [](BBU& b) { return b.firmwareText(); }},
-    {"bootloader", "/bbu Bootloader Version        = ", [](BBU& b) { return b.bootloaderText(); }},
-    {"pcb", "/bbu PCB Revision              = ", [](BBU& b) { return b.pcbText(); }},
-    {"ready", "/bbu BBU Ready                 = ", [](BBU& b) { return b.readyText(); }},
+     [](BBU& b) { return std::string(b.isBatteryPresent(false) ? "Present" : "Not Present"); },
+     [](const std::string& v, Shown& line) { line.fact("battery_present", v == "Present"); }},
+    {"batinst", "/bbu Battery Installation Date = ", [](BBU& b) { return b.installDateText(); },
+     [](const std::string& v, Shown& line) {
+         line.fact("installation_date", bbuIsoDate(v)).fact("installation_date_text", v);
+     }},
+    {"lasttest", "/bbu Last Capacity Test        = ", [](BBU& b) { return b.lastTestText(); },
+     [](const std::string& v, Shown& line) {
+         line.fact("last_capacity_test_date", bbuIsoDate(v)).fact("last_capacity_test_text", v);
+     }},
+    {"volt", "/bbu Battery Voltage           = ", [](BBU& b) { return b.voltageText(); },
+     [](const std::string& v, Shown& line) {
+         line.fact("voltage_status", bbuLevelToken(v)).fact("voltage_status_text", v);
+     }},
+    {"temp", "/bbu Battery Temperature Status= ", [](BBU& b) { return b.temperatureStatusText(); },
+     [](const std::string& v, Shown& line) {
+         line.fact("temperature_status", bbuLevelToken(v)).fact("temperature_status_text", v);
+     }},
+    {"tempstat", "/bbu Battery Temperature Status= ", [](BBU& b) { return b.temperatureStatusText(); },
+     [](const std::string& v, Shown& line) {
+         line.fact("temperature_status", bbuLevelToken(v)).fact("temperature_status_text", v);
+     }},
+    {"tempval", "/bbu Battery Temperature Value = ", [](BBU& b) { return b.temperatureValueText() + " deg C"; },
+     [](const std::string& v, Shown& line) { line.fact("temperature_celsius", jsonLeadingNumber(v)); }},
+    {"cap", "/bbu Estimated Backup Capacity = ", [](BBU& b) { return b.capacityText() + " Hours"; },
+     [](const std::string& v, Shown& line) { line.fact("backup_capacity_hours", jsonLeadingNumber(v)); }},
+    {"capacity", "/bbu Estimated Backup Capacity = ", [](BBU& b) { return b.capacityText() + " Hours"; },
+     [](const std::string& v, Shown& line) { line.fact("backup_capacity_hours", jsonLeadingNumber(v)); }},
+    {"serial", "/bbu Serial Number             = ", [](BBU& b) { return b.serialText(); },
+     [](const std::string& v, Shown& line) { line.fact("serial_number", textFact(v)); }},
+    {"fw", "/bbu Firmware Version          = ", [](BBU& b) { return b.firmwareText(); },
+     [](const std::string& v, Shown& line) { line.fact("firmware_version", textFact(v)); }},
+    {"bootloader", "/bbu Bootloader Version        = ", [](BBU& b) { return b.bootloaderText(); },
+     [](const std::string& v, Shown& line) { line.fact("bootloader_version", textFact(v)); }},
+    {"pcb", "/bbu PCB Revision              = ", [](BBU& b) { return b.pcbText(); },
+     [](const std::string& v, Shown& line) { line.fact("pcb_revision", jsonLeadingNumber(v)); }},
+    {"ready", "/bbu BBU Ready                 = ", [](BBU& b) { return b.readyText(); },
+     [](const std::string& v, Shown& line) {
+         line.fact("ready", v == "Yes" ? Json(true) : v == "No" ? Json(false) : Json());
+     }},
 };
 
 }  // namespace
@@ -109,7 +152,10 @@ void BBU::showAttribute(const std::string& word) {
     }
     for (const Attribute& a : kAttributes)
         if (word == a.word) {
-            out << "/" << controller_->name() << a.label << a.value(*this) << "\n";
+            std::string value = a.value(*this);
+            Shown line(facts());
+            line.text("/" + controller_->name() + a.label + (a.shown ? a.shown(value) : value) + "\n");
+            a.facts(value, line);
             return;
         }
     out << "'" << word << "' is not a valid bbu parameter of the show command.\n";
