@@ -141,9 +141,9 @@ void showAlarmsAll(ControllerMgr& registry) {
 }
 
 void showAlarmsAllReverse(ControllerMgr& registry, const std::string& word) {
-    std::ostream& out = console().out();
-    out << "\nCtl  Date                        Severity  Alarm Message\n"
-        << std::string(78, '-') << "\n";
+    // The heading is the text's alone; the document lists the events.
+    if (console().report() == nullptr)
+        console().out() << "\nCtl  Date                        Severity  Alarm Message\n" << std::string(78, '-') << "\n";
     for (auto& [name, c] : registry.controllers()) {
         if (word == "reverse") {
             c->showAlarmsReverse();

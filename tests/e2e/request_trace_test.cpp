@@ -92,7 +92,9 @@ TEST_F(RequestTrace, JsonSendsNoMoreRequestsThanText) {
         {"/c0/p0", "show", "all"},
         {"/c0/p5", "show", "lspeed", "ncq", "identify", "temperature", "wwn"},
         {"/c0", "show", "phy"},
-        {"/c0/phy1", "show"}};
+        {"/c0/phy1", "show"},
+        {"show", "alarms"},
+        {"/c1", "show", "events", "reverse"}};
     for (const auto& args : commands) {
         std::vector<std::string> text = traceOf(args);
         std::vector<std::string> jsonArgs = {"--json"};

@@ -9,11 +9,14 @@ counts, column by column.
 Run by ctest with VX_CLI, VX_SIM and VX_SCHEMA naming the two programs and
 the schema."""
 
+import calendar
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import jsonschema
@@ -650,6 +653,38 @@ class Facts(JsonTestCase):
             else:
                 self.fail("a line no fact is checked for: " + line)
         return seen
+    def test_event_lists(self):
+        # c0 is of the oldest series, whose queue empties as it is read: the
+        # text and the document each read their own copy of its events.
+        newer = ["post /c1 9 2", "post /c1 5 3 unit=0", "post /c1 7 4", "post /c1 3 1 unit=0 \x1b[2J"]
+        oldest = ["post /c0 5 3", "post /c0 9 1"]
+        for args in (["/c1", "show", "alarms"], ["/c1", "show", "events", "reverse"], ["show", "aens"],
+                     ["/c0", "show", "alarms"], ["/c0", "show", "alarms", "reverse"]):
+            with self.subTest(args=" ".join(args)):
+                lab = Lab("families", *newer, *oldest)
+                try:
+                    status, text, _ = lab.run(*args)
+                    for verb in oldest:
+                        lab.sim(*verb.split())
+                    document, _ = self.document(lab, *args)
+                    self.assertEqual(status, document["exit_status"])
+                    rows = [line for line in text.splitlines() if re.match(r"c[0-9]+ ", line)]
+                    listed = [(c["path"][1:], e) for c in document["controllers"] for e in c["events"]]
+                    self.assertEqual(len(rows), len(listed))
+                    self.assertGreater(len(rows), 0)
+                    for line, (name, event) in zip(rows, listed):
+                        self.assertEqual(name, line[:5].strip())
+                        date = line[5:33].strip()
+                        if event["time"] is None:
+                            self.assertEqual("-", date)
+                        else:
+                            stamp = calendar.timegm(time.strptime(event["time"], "%Y-%m-%dT%H:%M:%SZ"))
+                            self.assertEqual(time.strftime("[%a %b %d %Y %H:%M:%S]", time.gmtime(stamp)), date)
+                        self.assertEqual(event["severity_text"], line[33:43].strip())
+                        self.assertNotEqual("debug", event["severity"], "debug events stay out of the list")
+                        self.assertEqual(event["message"], line[43:])
+                finally:
+                    lab.close()
 
     def test_port_displays(self):
         # A port of each status in every lab state: its row, show all and

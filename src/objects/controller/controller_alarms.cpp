@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "errors/vx_exception.h"
 #include "library/api.h"
 #include "objects/controller/controller_models.h"
@@ -30,6 +31,23 @@ const char* oldSeverityText(uint8_t severity) {
     return severity >= 1 && severity <= 4 ? kTexts[severity - 1] : "UNKNOWN";
 }
 
+const char* severityToken(uint8_t severity) {
+    static const char* const kTokens[] = {"error", "warning", "info", "debug"};
+    return severity >= 1 && severity <= 4 ? kTokens[severity - 1] : "unknown";
+}
+
+// The facts of one event row: `sequence` and `time` only where the
+// controller gives them (the old series has neither).
+void eventFacts(Shown& row, const api_event_record& event, bool newer, const std::string& message) {
+    row.fact("sequence", newer ? Json(event.sequence) : Json())
+        .fact("time", newer ? Json(utcText(event.time_stamp, "%Y-%m-%dT%H:%M:%SZ")) : Json())
+        .fact("severity", severityToken(event.severity))
+        .fact("severity_code", event.severity)
+        .fact("severity_text", oldSeverityText(event.severity))
+        .fact("code", event.code)
+        .fact("message", message);
+}
+
 // "[Thu Jan 01 1970 00:00:00]": the stamp in UTC, whatever the host's zone.
 std::string dateText(uint32_t stamp) {
     return "[" + utcText(stamp, "%a %b %d %Y %H:%M:%S") + "]";
@@ -50,17 +68,20 @@ void ControllerOsprey::showAlarmsReverse() {
 }
 
 void ControllerOsprey::printNewerAlarms(bool oldestFirst) {
-    std::ostream& out = console().out();
-    out << "\nCtl  Date                        Severity  AEN Message\n"
-        << std::string(57, '-') << std::string(21, '-') << "\n";
+    controllerList(number_, "events");
+    Shown(controllerFacts(number_))
+        .text("\nCtl  Date                        Severity  AEN Message\n" + std::string(57, '-') +
+              std::string(21, '-') + "\n");
     api_event_record event{};
     fetch(oldestFirst ? api_get_first_aen(handle_, &event) : api_get_last_aen(handle_, &event));
     while (event.code != 0) {
         if (event.severity != kSeverityDebug && event.code != kEventTimeStamp) {
             size_t length = std::min<size_t>(event.message_length, sizeof event.message);
-            out << Console::padText(name_, 5) << Console::padText(dateText(event.time_stamp), 28)
-                << Console::padText(newerSeverityText(event.severity), 10) << std::string(event.message, length)
-                << "\n";
+            std::string message(event.message, length);
+            Shown row(controllerRow(number_, "events"));
+            row.text(Console::padText(name_, 5) + Console::padText(dateText(event.time_stamp), 28) +
+                     Console::padText(newerSeverityText(event.severity), 10) + message + "\n");
+            eventFacts(row, event, true, message);
         }
         uint32_t sequence = event.sequence;
         fetch(oldestFirst ? api_get_next_aen(handle_, sequence, &event)
@@ -69,6 +90,7 @@ void ControllerOsprey::printNewerAlarms(bool oldestFirst) {
 }
 
 void ControllerAlto::showAlarms() {
+    controllerList(number_, "events");
     // The controller hands its events out oldest first; the list shows
     // them the other way round.
     std::vector<api_event_record> events;
@@ -79,6 +101,7 @@ void ControllerAlto::showAlarms() {
 }
 
 void ControllerAlto::showAlarmsReverse() {
+    controllerList(number_, "events");
     api_event_record event{};
     for (int rows = 0; rows < kMostOldEvents; ++rows) {
         fetch(api_get_last_aen(handle_, &event));
@@ -89,8 +112,10 @@ void ControllerAlto::showAlarmsReverse() {
 
 void ControllerAlto::printOldAlarm(const api_event_record& event) {
     std::string message(event.message, strnlen(event.message, sizeof event.message));
-    console().out() << Console::padText(name_, 5) << Console::padText("-", 28)
-                    << Console::padText(oldSeverityText(event.severity), 10) << message << "\n";
+    Shown row(controllerRow(number_, "events"));
+    row.text(Console::padText(name_, 5) + Console::padText("-", 28) +
+             Console::padText(oldSeverityText(event.severity), 10) + message + "\n");
+    eventFacts(row, event, false, message);
 }
 
 void Controller::showAlarmsCommand(std::istringstream& words) {
