@@ -383,6 +383,81 @@ BBU_LINES = [
 ]
 
 
+def case_lab(name):
+    """The lab document of the end-to-end case tests/e2e/cases/NAME.case."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "cases")
+    with open(os.path.join(folder, name + ".case"), encoding="utf-8") as f:
+        text = f.read()
+    lab = text.split("--- file lab.json\n", 1)[1].split("\n--- ", 1)[0]
+    return json.loads(lab)
+
+
+def identify_cell(value):
+    return {"On": True, "Off": False}.get(value)
+
+
+def celsius_cell(value):
+    return None if value == "-" else int(value.split("C")[0])
+
+
+def status_cell(value):
+    return None if value == "-" else jsonish(value)
+
+
+def check_fan(test, cells, f):
+    test.assertEqual((cells[0], status_cell(cells[0])), (f["status_text"], f["status"]))
+    if len(cells) > 1:  # SES
+        state, step, rpm, identify = cells[1:]
+        test.assertEqual({"ON": True, "OFF": False}.get(state), f["state"])
+        test.assertEqual(int(step) if step.isdigit() else None, f["speed_step"])
+        test.assertEqual(int(rpm) if rpm.isdigit() else None, f["speed_rpm"])
+        test.assertEqual(identify_cell(identify), f["identify"])
+
+
+def check_sensor(test, cells, t):
+    if len(cells) == 1:  # SAF-TE: the temperature alone
+        test.assertEqual(celsius_cell(cells[0]), t["temperature_celsius"])
+        return
+    status, temperature, identify = cells
+    test.assertEqual((status, status_cell(status)), (t["status_text"], t["status"]))
+    test.assertEqual(celsius_cell(temperature), t["temperature_celsius"])
+    test.assertEqual(identify_cell(identify), t["identify"])
+
+
+def check_supply(test, cells, p):
+    status, state, voltage, current, identify = cells
+    test.assertEqual((status, status_cell(status)), (p["status_text"], p["status"]))
+    test.assertEqual({"on": True, "off": False}.get(state), p["state"])
+    test.assertEqual((voltage, status_cell(voltage)), (p["voltage_status_text"], p["voltage_status"]))
+    test.assertEqual((current, status_cell(current)), (p["current_status_text"], p["current_status"]))
+    test.assertEqual(identify_cell(identify), p["identify"])
+
+
+def check_slot(test, cells, s):
+    status, port, identify = cells
+    test.assertEqual((status, status_cell(status)), (s["status_text"], s["status"]))
+    test.assertEqual(None if port == "-" else port, s["port"])
+    test.assertEqual(identify_cell(identify), s["identify"])
+
+
+def check_alarm(test, cells, a):
+    status, state, audibility = cells
+    test.assertEqual((status, status_cell(status)), (a["status_text"], a["status"]))
+    test.assertEqual({"ON": True, "OFF": False}.get(state), a["state"])
+    test.assertEqual({"MUTE": True, "UNMUTE": False}.get(audibility), a["muted"])
+
+
+# The element lists of an enclosure, the rows' prefix in the text and the
+# check of a row's cells (after the name) against the element's facts.
+ELEMENT_ROWS = {
+    "fans": ("fan", check_fan),
+    "temperature_sensors": ("temp", check_sensor),
+    "power_supplies": ("pwrs", check_supply),
+    "slots": ("slot", check_slot),
+    "alarms": ("alm", check_alarm),
+}
+
+
 def jsonish(text):
     """The token of a status text ("NOT-PRESENT" not_present, "DEVICE-ERROR" device_error)."""
     return text.lower().replace("-", "_")
@@ -799,6 +874,51 @@ class Facts(JsonTestCase):
                             if key in b and key in table["bbu"]:
                                 self.assertEqual(table["bbu"][key], b[key], key)
         self.each_state(check, STATES + [(WEAK_BBU, [])])
+
+    def test_enclosure_displays(self):
+        # Every enclosure of every lab state, and shelves whose elements fail,
+        # cross limits or cannot be read: show all and each element's show
+        # against the text; --json sends no request the text does not.
+        def check(lab):
+            _, listing = self.both(lab, "show")
+            for listed in listing["enclosures"]:
+                if listed["status"] != "ok":
+                    continue
+                path = listed["path"]
+                text, document = self.both(lab, path, "show", "all")
+                [e] = document["enclosures"]
+                self.assertEqual(path, e["path"])
+                # Only notes stay messages ("Identify fan is not supported.").
+                self.assertEqual([], [m for m in document["messages"] if "not supported" not in m], path)
+                for key in ("controller", "enclosure_status", "enclosure_status_text", "protocol"):
+                    self.assertEqual(listed[key], e[key], key)
+                self.check_enclosure(text, e)
+                self.assertNoMoreRequests(lab, path, "show", "all")
+                for key in ELEMENT_ROWS:
+                    for element in e[key][:2]:
+                        one, single = self.both(lab, path + "/" + element["name"], "show")
+                        self.assertEqual({key: [element]}, {k: v for k, v in single["enclosures"][0].items()
+                                                            if k in ELEMENT_ROWS}, element["name"])
+                        self.check_enclosure(one, single["enclosures"][0])
+        self.each_state(check, STATES + [(case_lab("enclosures/" + name), []) for name in
+                                         ("ses_odd_states", "fahrenheit_readings", "unreadable_status_page")])
+
+    def check_enclosure(self, text, e):
+        lines = text.splitlines()
+        status = [l.split() for l in lines if l.startswith(("/c", "e")) and len(l.split()) >= 2 and " = " not in l]
+        if status:
+            self.assertEqual(e["enclosure_status_text"], status[0][1])
+        for line in lines:
+            for label, key in ((" Vendor = ", "vendor"), (" Product ID = ", "product_id"),
+                               (" Product Revision = ", "product_revision")):
+                if label in line:
+                    self.assertEqual(line.split(" = ", 1)[1].strip(), e[key])
+        for key, (prefix, check) in ELEMENT_ROWS.items():
+            rows = [l.split() for l in lines if l.startswith(prefix) and l[len(prefix):len(prefix) + 1].isdigit()]
+            self.assertEqual(len(rows), len(e.get(key, [])), key)
+            for words, element in zip(rows, e.get(key, [])):
+                self.assertEqual(words[0], element["name"])
+                check(self, words[1:], element)
 
     def test_style_does_not_change_the_document(self):
         lab = Lab("families")

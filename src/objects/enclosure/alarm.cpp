@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 #include "library/api.h"
 #include "library/api_enclosures.h"
@@ -68,17 +69,22 @@ void Alarm::command(std::istringstream& words) {
 }
 
 void Alarm::printRow(bool header) {
-    std::ostream& out = console().out();
-    if (header) out << "\nAlarm     Status          State     Audibility\n" << std::string(48, '-') << "\n";
+    Shown row(facts());
+    if (header) row.text("\nAlarm     Status          State     Audibility\n" + std::string(48, '-') + "\n");
     int code = statusCode();
     std::string status = code < 0 ? "-" : textOrLast(kAlarmStatuses, code);
-    out << Console::padText(name_, 10) << Console::padText(status, 16);
-    if (status == "OK" || status == "ACTIVATED")
-        out << Console::padText(answer(api_get_alarm_state, id_, kStates), 10)
-            << Console::padText(answer(api_get_alarm_audibility, id_, kAudibility), 13);
-    else
-        out << Console::padText("-", 10) << Console::padText("-", 13);
-    out << "\n";
+    std::string state = "-", audibility = "-";
+    if (status == "OK" || status == "ACTIVATED") {
+        state = answer(api_get_alarm_state, id_, kStates);
+        audibility = answer(api_get_alarm_audibility, id_, kAudibility);
+    }
+    row.text(Console::padText(name_, 10) + Console::padText(status, 16) + Console::padText(state, 10) +
+             Console::padText(audibility, 13) + "\n");
+    row.fact("status", statusToken(status))
+        .fact("status_code", code < 0 ? Json() : Json(code))
+        .fact("status_text", status)
+        .fact("state", state == "-" ? Json() : Json(state == "ON"))
+        .fact("muted", audibility == "-" ? Json() : Json(audibility == "MUTE"));
 }
 
 void Alarm::set(std::istringstream& words) {

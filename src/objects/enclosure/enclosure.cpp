@@ -190,6 +190,11 @@ void summaryCells(Shown& row, const EnclosureSummary& s, bool alarms) {
 
 }  // namespace
 
+Json* Enclosure::facts() {
+    // The newest generation names its enclosures below their controller.
+    return listedEnclosure(controllerModel_.code() > 7 ? listingName() : pathText_, controllerNumber_);
+}
+
 void Enclosure::printSummaryRow(bool first) {
     std::ostream& out = console().out();
     Shown row(listedEnclosure(listingName(), controllerNumber_));

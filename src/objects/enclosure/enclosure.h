@@ -18,6 +18,7 @@
 // The kinds of enclosure element a path can name.
 enum class ElementKind { Slot, Fan, TempSensor, PowerSupply, Alarm, Door };
 
+class Json;
 class EnclosureElement;
 class Controller;
 
@@ -58,6 +59,9 @@ public:
 
     // The enclosure status text ("OK", "ALARM-ACTIVATED", ...).
     std::string statusText();
+    // The enclosure's entry in the JSON output, the one the host's listing
+    // fills too; null in the text mode.
+    Json* facts();
     EnclosureSummary summary();
     // One row of the system-wide listing; `first` adds the table header.
     virtual void printSummaryRow(bool first);

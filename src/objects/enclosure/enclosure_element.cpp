@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "errors/vx_exception.h"
 #include "library/api_enclosures.h"
 #include "objects/enclosure/element_words.h"
@@ -73,4 +74,24 @@ std::string EnclosureElement::onOff(int (*query)(uint64_t, uint32_t*), uint64_t 
     uint32_t on = 0;
     if (query(id, &on) != 0) return failed;
     return on == 1 ? "On" : "Off";
+}
+
+Json* EnclosureElement::facts() const {
+    Json* enclosure = enclosure_->facts();
+    if (!enclosure) return nullptr;
+    Json& list = (*enclosure)[listKey()];
+    for (Json& item : list.items())
+        if (const Json* found = item.find("name"); found && found->asString() == name_) return &item;
+    Json item = Json::object();
+    item["name"] = name_;
+    item["index"] = number_;
+    return &list.push(std::move(item));
+}
+
+Json EnclosureElement::identifyFact(const std::string& text) {
+    return text == "On" ? Json(true) : text == "Off" ? Json(false) : Json();
+}
+
+Json EnclosureElement::statusToken(const std::string& text) {
+    return text == "-" ? Json() : Json(jsonToken(text));
 }

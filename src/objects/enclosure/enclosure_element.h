@@ -13,6 +13,7 @@
 #include "errors/cli_error.h"
 
 class Enclosure;
+class Json;
 
 class EnclosureElement : public Object {
 public:
@@ -28,6 +29,17 @@ public:
     const std::string& name() const { return name_; }
 
 protected:
+    // The element's entry in its list of the enclosure's entry in the JSON
+    // output (made with its name and number on first use); null in the
+    // text mode.
+    Json* facts() const;
+    // That list: "fans", "slots", ...
+    virtual const char* listKey() const = 0;
+    // "On" and "Off" of an identify cell as a fact; null for "N/A" and "-".
+    static Json identifyFact(const std::string& text);
+    // A status cell as its token; null for "-".
+    static Json statusToken(const std::string& text);
+
     // What an element's command refuses with; the codes differ from
     // element to element.
     struct Refusals {
@@ -64,6 +76,7 @@ protected:
 class Slot : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
+    const char* listKey() const override { return "slots"; }
     void command(std::istringstream& words) override;
     void printRow(bool header) override;
     std::string statusText();
@@ -80,6 +93,7 @@ private:
 class Fan : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
+    const char* listKey() const override { return "fans"; }
     void command(std::istringstream& words) override;
     void printRow(bool header) override;
 
@@ -95,6 +109,7 @@ private:
 class TempSensor : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
+    const char* listKey() const override { return "temperature_sensors"; }
     void command(std::istringstream& words) override;
     void printRow(bool header) override;
 
@@ -103,13 +118,15 @@ private:
     bool showWord(const std::string& word) override;
     bool setWord(const std::string& word) override;
     std::string statusText();
-    std::string temperatureText(const std::string& status);
+    // "34C(93F)", or "-"; `celsius` the degrees, or -1 for none.
+    std::string temperatureText(const std::string& status, int32_t& celsius);
     std::string identifyText();
 };
 
 class PowerSupply : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
+    const char* listKey() const override { return "power_supplies"; }
     void command(std::istringstream& words) override;
     void printRow(bool header) override;
 
@@ -124,6 +141,7 @@ private:
 class Alarm : public EnclosureElement {
 public:
     using EnclosureElement::EnclosureElement;
+    const char* listKey() const override { return "alarms"; }
     void command(std::istringstream& words) override;
     void printRow(bool header) override;
     // The alarm status code, or -1 when it cannot be read.

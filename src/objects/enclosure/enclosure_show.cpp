@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "errors/vx_exception.h"
 #include "help/help.h"
 #include "library/api_enclosures.h"
@@ -71,6 +72,10 @@ void Enclosure::show(std::istringstream& words) {
 }
 
 void Enclosure::printDefault() {
+    // Every element list is there, [] when the enclosure has none.
+    if (Json* enclosure = facts())
+        for (const char* list : {"fans", "temperature_sensors", "power_supplies", "slots", "alarms"})
+            if ((*enclosure)[list].isNull()) (*enclosure)[list] = Json::array();
     printAttributeTable();
     printElementTable(ElementKind::Fan, "fan");
     printElementTable(ElementKind::TempSensor, "temp");
@@ -80,11 +85,11 @@ void Enclosure::printDefault() {
 }
 
 void Enclosure::showAttribute(const std::string& word) {
-    std::ostream& out = console().out();
     std::string ses = "/c" + std::to_string(controllerNumber_) + "/" + name_;
-    auto identity = [&](const char* label, auto query, auto& buffer) {
+    Shown line(facts());
+    auto identity = [&](const char* label, const char* key, auto query, auto& buffer) {
         if (query(id_, buffer) != 0) throwLibraryError();
-        out << ses << label << buffer << "\n";
+        line.cell(ses + label + buffer + "\n", key, std::string(buffer));
     };
     static const std::vector<ShowWord> kWords = {
         {"slot", false, [](Enclosure& e) { e.printElementTable(ElementKind::Slot, "slot"); }},
@@ -110,37 +115,40 @@ void Enclosure::showAttribute(const std::string& word) {
         return;
     }
     if (word == "controller" || word == "controllers") {
-        out << "/" << name_ << " connects to controller /c" << controllerNumber_ << "\n";
+        line.text("/" + name_ + " connects to controller /c" + std::to_string(controllerNumber_) + "\n");
     } else if (word == "protocol") {
-        out << (isSes() ? ses : "/" + name_) << " Protocol = " << protocolText_ << "\n";
+        line.cell((isSes() ? ses : "/" + name_) + " Protocol = " + protocolText_ + "\n", "protocol",
+                  jsonToken(protocolText_));
     } else if (isSes() && word == "vendor") {
         char vendor[9] = {};
-        identity(" Vendor = ", api_get_enclosure_vendor, vendor);
+        identity(" Vendor = ", "vendor", api_get_enclosure_vendor, vendor);
     } else if (isSes() && word == "prodid") {
         char product[17] = {};
-        identity(" Product ID = ", api_get_enclosure_product_id, product);
+        identity(" Product ID = ", "product_id", api_get_enclosure_product_id, product);
     } else if (isSes() && word == "prodrev") {
         char revision[5] = {};
-        identity(" Product Revision = ", api_get_enclosure_product_revision, revision);
+        identity(" Product Revision = ", "product_revision", api_get_enclosure_product_revision, revision);
     } else {
         throwCode(CliError::BadEnclosureShow);
     }
 }
 
 void Enclosure::printAttributeTable() {
-    std::ostream& out = console().out();
     std::string prefix = "/c" + std::to_string(controllerNumber_);
     if (controllerModel_.code() > 7) prefix += "/" + name_;
     std::string status = statusText();
+    Shown table(facts());
+    // "-": the enclosure reports no status.
+    table.fact("enclosure_status", status == "-" ? Json() : Json(jsonToken(status)))
+        .fact("enclosure_status_text", status)
+        .fact("protocol", jsonToken(protocolText_));
     if (isSes()) {
-        out << "\nEncl        Status      \n"
-            << "-----------------------------\n"
-            << Console::padText(prefix, 12) << Console::padText(status, 16) << "\n";
+        table.text("\nEncl        Status      \n-----------------------------\n" + Console::padText(prefix, 12) +
+                   Console::padText(status, 16) + "\n");
         return;
     }
-    out << "\nEncl    Status      Controller\n"
-        << "---------------------------------\n"
-        << Console::padText(name_, 8) << Console::padText(status, 12) << prefix << "\n";
+    table.text("\nEncl    Status      Controller\n---------------------------------\n" + Console::padText(name_, 8) +
+               Console::padText(status, 12) + prefix + "\n");
 }
 
 void Enclosure::printElementTable(ElementKind kind, const char* prefix) {

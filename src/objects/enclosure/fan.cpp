@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 #include "library/api_enclosures.h"
 #include "objects/code_text.h"
@@ -24,7 +25,8 @@ void Fan::command(std::istringstream& words) {
 
 bool Fan::showWord(const std::string& word) {
     if (!enclosure_->isSes() || word != "identify") return false;
-    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    std::string identify = identifyText();
+    Shown(facts()).cell(label() + " Identify status = " + identify + "\n", "identify", identifyFact(identify));
     return true;
 }
 
@@ -85,23 +87,32 @@ std::string Fan::identifyText() {
 }
 
 void Fan::printRow(bool header) {
-    std::ostream& out = console().out();
+    Shown row(facts());
     if (!enclosure_->isSes()) {
         if (header)
-            out << "\n" << Console::padText("Fan", 10) << Console::padText("Status", 16) << "\n"
-                << "------------------------\n";
-        out << Console::padText(name_, 10) << Console::padText(statusText(), 16) << "\n";
+            row.text("\n" + Console::padText("Fan", 10) + Console::padText("Status", 16) + "\n" +
+                     "------------------------\n");
+        std::string status = statusText();
+        row.cell(Console::padText(name_, 10) + Console::padText(status, 16) + "\n", "status", statusToken(status))
+            .fact("status_text", status);
         return;
     }
     if (header)
-        out << "\n                                    ---Speed--- \n"
-            << "Fan         Status          State   Step   RPM     Identify\n"
-            << std::string(60, '-') << "\n";
+        row.text("\n                                    ---Speed--- \n"
+                 "Fan         Status          State   Step   RPM     Identify\n" +
+                 std::string(60, '-') + "\n");
     std::string status = statusText(), step = stepText();
     std::string state = step == "0" && status == "OFF" ? "OFF" : step != "0" && status == "OK" ? "ON" : "-";
     uint32_t rpm = 0;
-    std::string rpmText = api_get_fan_speed_value(id_, &rpm) == 0 ? std::to_string(rpm) : "N/A";
+    bool rpmRead = api_get_fan_speed_value(id_, &rpm) == 0;
+    std::string rpmText = rpmRead ? std::to_string(rpm) : "N/A";
     std::string identify = identifyText();
-    out << Console::padText(name_, 12) << Console::padText(status, 16) << Console::padText(state, 8)
-        << Console::padText(step, 7) << Console::padText(rpmText, 8) << Console::padText(identify, 8) << "\n";
+    row.text(Console::padText(name_, 12) + Console::padText(status, 16) + Console::padText(state, 8) +
+             Console::padText(step, 7) + Console::padText(rpmText, 8) + Console::padText(identify, 8) + "\n");
+    row.fact("status", statusToken(status))
+        .fact("status_text", status)
+        .fact("state", state == "-" ? Json() : Json(state == "ON"))
+        .fact("speed_step", jsonLeadingNumber(step))
+        .fact("speed_rpm", rpmRead ? Json(rpm) : Json())
+        .fact("identify", identifyFact(identify));
 }

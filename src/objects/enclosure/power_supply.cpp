@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 #include "library/api_enclosures.h"
 #include "objects/enclosure/element_words.h"
@@ -50,7 +51,8 @@ bool PowerSupply::takesActions() const {
 
 bool PowerSupply::showWord(const std::string& word) {
     if (word != "identify") return false;
-    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    std::string identify = identifyText();
+    Shown(facts()).cell(label() + " Identify status = " + identify + "\n", "identify", identifyFact(identify));
     return true;
 }
 
@@ -78,7 +80,6 @@ std::string PowerSupply::identifyText() {
 
 void PowerSupply::printRow(bool header) {
     if (!enclosure_->isSes()) return;
-    std::ostream& out = console().out();
     uint32_t code = 0;
     if (api_get_power_supply_status(id_, &code) != 0) throwLibraryError();
     const char* status = "-";
@@ -96,9 +97,19 @@ void PowerSupply::printRow(bool header) {
         current = currentText(flags);
     }
     std::string identify = identifyText();
+    Shown row(facts());
     if (header)
-        out << "\nPowerSupply  Status         State  Voltage        Current        Identify\n" << std::string(75, '-')
-            << "\n";
-    out << Console::padText(name_, 13) << Console::padText(status, 15) << Console::padText(state, 7)
-        << Console::padText(voltage, 15) << Console::padText(current, 15) << Console::padText(identify, 8) << "\n";
+        row.text("\nPowerSupply  Status         State  Voltage        Current        Identify\n" + std::string(75, '-') +
+                 "\n");
+    row.text(Console::padText(name_, 13) + Console::padText(status, 15) + Console::padText(state, 7) +
+             Console::padText(voltage, 15) + Console::padText(current, 15) + Console::padText(identify, 8) + "\n");
+    row.fact("status", statusToken(status))
+        .fact("status_code", code)
+        .fact("status_text", status)
+        .fact("state", std::string(state) == "-" ? Json() : Json(std::string(state) == "on"))
+        .fact("voltage_status", statusToken(voltage))
+        .fact("voltage_status_text", voltage)
+        .fact("current_status", statusToken(current))
+        .fact("current_status_text", current)
+        .fact("identify", identifyFact(identify));
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 #include "library/api.h"
 #include "library/api_enclosures.h"
@@ -19,7 +20,8 @@ void Slot::command(std::istringstream& words) {
 
 bool Slot::showWord(const std::string& word) {
     if (word != "identify") return false;
-    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    std::string identify = identifyText();
+    Shown(facts()).cell(label() + " Identify status = " + identify + "\n", "identify", identifyFact(identify));
     return true;
 }
 
@@ -58,11 +60,17 @@ std::string Slot::identifyText() {
 }
 
 void Slot::printRow(bool header) {
-    std::ostream& out = console().out();
-    if (header) out << "\nSlot      Status          (V)Port       Identify\n" << std::string(50, '-') << "\n";
+    Shown row(facts());
+    if (header) row.text("\nSlot      Status          (V)Port       Identify\n" + std::string(50, '-') + "\n");
     std::string status = statusText();
-    out << Console::padText(name_, 10) << Console::padText(status, 16) << Console::padText(portText(status), 14)
-        << Console::padText(identifyText(), 14) << "\n";
+    std::string port = portText(status);
+    std::string identify = identifyText();
+    row.text(Console::padText(name_, 10) + Console::padText(status, 16) + Console::padText(port, 14) +
+             Console::padText(identify, 14) + "\n");
+    row.fact("status", statusToken(status))
+        .fact("status_text", status)
+        .fact("port", port == "-" ? Json() : Json(port))
+        .fact("identify", identifyFact(identify));
 }
 
 void Slot::setIdentify(const std::string& value) {

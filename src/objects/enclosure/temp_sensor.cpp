@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "console/console.h"
+#include "console/report.h"
 #include "help/help.h"
 #include "library/api_enclosures.h"
 #include "objects/code_text.h"
@@ -39,7 +40,8 @@ void TempSensor::command(std::istringstream& words) {
 
 bool TempSensor::showWord(const std::string& word) {
     if (enclosure_->isSafte() || word != "identify") return false;
-    console().out() << label() << " Identify status = " << identifyText() << "\n";
+    std::string identify = identifyText();
+    Shown(facts()).cell(label() + " Identify status = " + identify + "\n", "identify", identifyFact(identify));
     return true;
 }
 
@@ -76,10 +78,13 @@ std::string TempSensor::statusText() {
     return text;
 }
 
-std::string TempSensor::temperatureText(const std::string& status) {
-    int32_t celsius = -1;
+std::string TempSensor::temperatureText(const std::string& status, int32_t& celsius) {
+    celsius = -1;
     if (api_get_temp_sensor_value(id_, &celsius) != 0) celsius = -1;
-    if (status == "NOT-INSTALLED" || celsius == -1) return "-";
+    if (status == "NOT-INSTALLED" || celsius == -1) {
+        celsius = -1;
+        return "-";
+    }
     char text[32];
     std::snprintf(text, sizeof text, "%dC(%dF)", celsius, celsius * 9 / 5 + 32);
     return text;
@@ -91,15 +96,23 @@ std::string TempSensor::identifyText() {
 }
 
 void TempSensor::printRow(bool header) {
-    std::ostream& out = console().out();
+    Shown row(facts());
     std::string status = statusText();
+    int32_t celsius = -1;
     if (enclosure_->isSafte()) {
-        if (header) out << "\nTempSensor       Temperature \n" << std::string(30, '-') << "\n";
-        out << Console::padText(name_, 17) << Console::padText(temperatureText(status), 11) << "\n";
+        if (header) row.text("\nTempSensor       Temperature \n" + std::string(30, '-') + "\n");
+        std::string temperature = temperatureText(status, celsius);
+        row.cell(Console::padText(name_, 17) + Console::padText(temperature, 11) + "\n", "temperature_celsius",
+                 celsius == -1 ? Json() : Json(celsius));
         return;
     }
-    if (header) out << "\nTempSensor    Status         Temperature     Identify \n" << std::string(56, '-') << "\n";
-    std::string temperature = temperatureText(status);
-    out << Console::padText(name_, 14) << Console::padText(status, 15) << Console::padText(temperature, 16)
-        << Console::padText(identifyText(), 16) << "\n";
+    if (header) row.text("\nTempSensor    Status         Temperature     Identify \n" + std::string(56, '-') + "\n");
+    std::string temperature = temperatureText(status, celsius);
+    std::string identify = identifyText();
+    row.text(Console::padText(name_, 14) + Console::padText(status, 15) + Console::padText(temperature, 16) +
+             Console::padText(identify, 16) + "\n");
+    row.fact("status", statusToken(status))
+        .fact("status_text", status)
+        .fact("temperature_celsius", celsius == -1 ? Json() : Json(celsius))
+        .fact("identify", identifyFact(identify));
 }
