@@ -64,6 +64,11 @@ int api_get_last_error(api_last_error* record);
 const char* api_get_library_version();
 
 int api_get_controller_list(api_controller_list* list);
+// How many devices the driver listed at the last api_get_controller_list
+// that it left out because they did not answer their serial number read:
+// controllers that do not answer at all, which have no id and no number.
+// A monitor tells of them; a command cannot address them. Returns 0.
+int api_get_silent_controller_count(uint32_t* count);
 // 3, 4, 6, 7, 8, or -1 when the controller's architecture is unknown.
 int api_get_controller_family(uint64_t controller, int* family);
 

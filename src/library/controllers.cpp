@@ -12,6 +12,7 @@ namespace {
 
 struct Table {
     std::vector<ControllerEntry> entries;  // at most 16
+    int silent = 0;  // devices listed that did not answer the serial number read
     bool enumerated = false;
     bool familiesKnown = false;
 };
@@ -61,6 +62,7 @@ int familyOf(const ControllerEntry& entry) {
 int enumerateControllers() {
     Table& t = table();
     t.entries.clear();
+    t.silent = 0;
     t.enumerated = true;
     t.familiesKnown = false;
     std::vector<ControllerDevice> devices;
@@ -69,7 +71,12 @@ int enumerateControllers() {
     if (error != 0) return last_error::os(error);
     for (size_t i = 0; i < devices.size() && i < 8 && t.entries.size() < 16; ++i) {
         std::string serial;
-        if (!readSerial(devices[i], serial)) continue;
+        if (!readSerial(devices[i], serial)) {
+            // A kind no controller has (6) is not one of ours; any other
+            // device is a controller that did not answer.
+            if (devices[i].kind >= 1 && devices[i].kind <= 5) ++t.silent;
+            continue;
+        }
         t.entries.push_back({static_cast<int>(i), devices[i].kind, devices[i].path, serial, -1});
     }
     if (!t.entries.empty()) {
@@ -133,6 +140,11 @@ int api_get_controller_list(api_controller_list* list) {
         for (int i = 0; i < controllerCount(); ++i) api_make_controller_id(static_cast<uint8_t>(i), &list->ids[i]);
         list->count = static_cast<uint32_t>(controllerCount());
     }
+    return 0;
+}
+
+int api_get_silent_controller_count(uint32_t* count) {
+    if (count) *count = static_cast<uint32_t>(table().silent);
     return 0;
 }
 

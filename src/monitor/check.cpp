@@ -72,6 +72,14 @@ public:
         add(CheckState::Warning, summary, oneLine(textAt(e, "text")));
     }
 
+    // Controllers the driver lists that do not answer at all: they have no
+    // path to name or exclude them by.
+    void silent(int64_t count) {
+        add(CheckState::Critical,
+            count == 1 ? "1 controller does not answer" : std::to_string(count) + " controllers do not answer",
+            "listed by the driver, no answer to the serial number read");
+    }
+
 private:
     // A controller or enclosure listed with status "error": critical, with
     // its error; nothing else of it is known.
@@ -167,6 +175,8 @@ CheckResult judgeModel(const Json& model, const PathFilter& filter) {
         for (const Json& e : enclosures->items()) judge.enclosure(e);
     if (const Json* errors = model.find("errors"))
         for (const Json& e : errors->items()) judge.error(e);
+    if (hasNumberAt(model, "silent_controllers") && model.find("silent_controllers")->asSigned() > 0)
+        judge.silent(model.find("silent_controllers")->asSigned());
     std::stable_sort(result.problems.begin(), result.problems.end(),
                      [](const Problem& a, const Problem& b) { return severity(a.state) > severity(b.state); });
     if (!result.problems.empty()) result.state = result.problems.front().state;

@@ -6,6 +6,7 @@
 
 #include "console/report.h"
 #include "errors/vx_exception.h"
+#include "library/api.h"
 #include "library/command_reads.h"
 #include "shell/shell.h"
 
@@ -86,5 +87,10 @@ Json collectModel(Shell& shell, const PathFilter& filter) {
     Json model = Json::object();
     report.addData(model);
     model["errors"] = report.errors();
+    // A controller that does not even answer its serial number read is in
+    // no listing (it gets no number); the driver still lists its device.
+    uint32_t silent = 0;
+    api_get_silent_controller_count(&silent);
+    model["silent_controllers"] = silent;
     return model;
 }

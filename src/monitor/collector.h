@@ -29,8 +29,10 @@ private:
     std::vector<std::string> excluded_;
 };
 
-// The model: {"controllers": [...], "enclosures": [...], "errors": [...]},
-// controllers by number, each entry as the JSON output gives it. Throws
+// The model: {"controllers": [...], "enclosures": [...], "errors": [...],
+// "silent_controllers": N}, controllers by number, each entry as the JSON
+// output gives it; N the controllers the driver lists that do not answer
+// at all, which no display can show. Throws
 // what the host's own listing throws (the controller list cannot be read).
 // Controllers `filter` excludes are listed but not read further.
 Json collectModel(Shell& shell, const PathFilter& filter);

@@ -17,6 +17,7 @@ struct Metric {
 // Every metric, in the order the file lists them.
 const Metric kMetrics[] = {
     {"vx_collector_success", "1 when the controller could be read in the last pass, 0 when it could not."},
+    {"vx_controllers_silent", "Controllers the driver lists that do not answer at all (they have no number)."},
     {"vx_last_success_timestamp_seconds", "When the last pass over the controllers was made, in seconds since 1970."},
     {"vx_controller_info", "A controller that answered, with its model, serial number and firmware; always 1."},
     {"vx_unit_info", "A unit with its name and type; always 1."},
@@ -170,6 +171,8 @@ std::string metricsText(const Json& model, int64_t seconds) {
         for (const Json& c : controllers->items()) controllerMetrics(out, c);
     if (const Json* enclosures = model.find("enclosures"))
         for (const Json& e : enclosures->items()) enclosureMetrics(out, e);
+    out.sample("vx_controllers_silent", {},
+               hasNumberAt(model, "silent_controllers") ? numberAt(model, "silent_controllers") : "0");
     out.sample("vx_last_success_timestamp_seconds", {}, std::to_string(seconds));
     return out.text();
 }

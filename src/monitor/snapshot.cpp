@@ -38,7 +38,7 @@ bool readSnapshot(const std::string& text, Snapshot& snapshot, std::string& why)
     }
     snapshot.seconds = seconds->asSigned();
     snapshot.model = Json::object();
-    for (const char* key : {"controllers", "enclosures", "errors"})
+    for (const char* key : {"controllers", "enclosures", "errors", "silent_controllers"})
         if (const Json* value = read.find(key)) snapshot.model[key] = *value;
     return true;
 }

@@ -110,6 +110,12 @@ TEST(Check, PerformanceLabelsHoldNoCharacterTheGuidelinesForbid) {
     }
 }
 
+TEST(Check, ControllersThatDoNotAnswerAtAllAreCritical) {
+    EXPECT_EQ(judged(R"({"controllers": [{"path": "/c0", "status": "ok"}], "silent_controllers": 2})", PathFilter({"/c0"})),
+              "VX CRITICAL - 2 controllers do not answer | controllers=0;;;0 units=0;;;0 drives=0;;;0\n"
+              "CRITICAL: 2 controllers do not answer: listed by the driver, no answer to the serial number read\n");
+}
+
 TEST(Check, UnknownOutputIsOneLine) {
     EXPECT_EQ(unknownOutput("Error: first\nsecond\n"), "VX UNKNOWN - Error: first second\n");
 }

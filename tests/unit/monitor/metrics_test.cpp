@@ -58,4 +58,6 @@ TEST(Metrics, AFailedControllerIsAZeroAndNothingElse) {
     EXPECT_EQ(samplesOf(text, "vx_controller_info"),
               "vx_controller_info{controller=\"c0\",model=\"M\",serial=\"S\",firmware=\"F\"} 1\n");
     EXPECT_EQ(samplesOf(text, "vx_last_success_timestamp_seconds"), "vx_last_success_timestamp_seconds 1767225600\n");
+    // No controller went silent: the series is there, 0.
+    EXPECT_EQ(samplesOf(text, "vx_controllers_silent"), "vx_controllers_silent 0\n");
 }
