@@ -6,16 +6,15 @@
 
 namespace {
 
-constexpr uint16_t kBbu = 0x8006;
 constexpr uint32_t kBbuPresent = 1u << 31, kBatteryPresent = 1u << 30, kReady = 1u << 3;
 
 // The status word; a disabled BBU fails, an unreadable word reads as 0.
 int statusWord(uint64_t id, uint32_t& word) {
     uint64_t enabled = 0;
-    if (getNumber(id, kNewer, kBbu, 64, 1, enabled) != 0) return -1;
+    if (getNumber(id, kNewer, kBbuTable, kBbuEnabled, 1, enabled) != 0) return -1;
     if (enabled == 0) return last_error::refuse(ApiError::BbuDisabled);
     uint64_t value = 0;
-    word = getNumber(id, kNewer, kBbu, 2, 4, value) == 0 ? static_cast<uint32_t>(value) : 0;
+    word = getNumber(id, kNewer, kBbuTable, kBbuStatusWord, 4, value) == 0 ? static_cast<uint32_t>(value) : 0;
     return 0;
 }
 
@@ -31,7 +30,7 @@ template <typename T>
 int value(uint64_t id, bool battery, uint16_t param, size_t size, T* out) {
     uint32_t word = 0;
     if (require(id, battery, word) != 0) return -1;
-    return getNumberAs(id, kNewer, kBbu, param, size, out);
+    return getNumberAs(id, kNewer, kBbuTable, param, size, out);
 }
 
 template <size_t N>
@@ -39,7 +38,7 @@ int text(uint64_t id, bool battery, uint16_t param, size_t size, char (&out)[N])
     uint32_t word = 0;
     for (char& c : out) c = '\0';
     if (require(id, battery, word) != 0) return -1;
-    return getParameterText(id, kNewer, kBbu, param, size, out, N, false);
+    return getParameterText(id, kNewer, kBbuTable, param, size, out, N, false);
 }
 
 // A 3-bit status field; above 4 it means nothing known.
@@ -86,26 +85,26 @@ int api_get_bbu_temperature_status(uint64_t id, int* status) { return field(id, 
 
 int api_get_bbu_status(uint64_t id, int* state) {
     int v = 0;
-    if (value(id, false, 65, 1, &v) != 0) return -1;
+    if (value(id, false, kBbuState, 1, &v) != 0) return -1;
     if (state) *state = v >= 0 && v <= 9 ? v : -1;
     return 0;
 }
 
 int api_get_bbu_enabled(uint64_t id, uint32_t* enabled) {
     uint64_t v = 0;
-    if (getNumber(id, kNewer, kBbu, 64, 1, v) != 0) return -1;
+    if (getNumber(id, kNewer, kBbuTable, kBbuEnabled, 1, v) != 0) return -1;
     if (enabled) *enabled = static_cast<uint32_t>(v);
     return 0;
 }
-int api_enable_bbu(uint64_t id) { return setNumber(id, kNewer, kBbu, 64, 1, 1); }
-int api_disable_bbu(uint64_t id) { return setNumber(id, kNewer, kBbu, 64, 1, 0); }
+int api_enable_bbu(uint64_t id) { return setNumber(id, kNewer, kBbuTable, kBbuEnabled, 1, 1); }
+int api_disable_bbu(uint64_t id) { return setNumber(id, kNewer, kBbuTable, kBbuEnabled, 1, 0); }
 
-int api_get_bbu_temperature(uint64_t id, int* celsius) { return value(id, true, 18, 1, celsius); }
-int api_get_bbu_backup_capacity(uint64_t id, uint32_t* hours) { return value(id, true, 10, 1, hours); }
-int api_get_bbu_pcb_revision(uint64_t id, uint32_t* revision) { return value(id, false, 6, 1, revision); }
-int api_get_bbu_serial_number(uint64_t id, char (&serial)[32]) { return text(id, false, 3, 20, serial); }
-int api_get_bbu_firmware_version(uint64_t id, char (&v)[32]) { return text(id, false, 4, 16, v); }
-int api_get_bbu_bootloader_version(uint64_t id, char (&v)[32]) { return text(id, false, 5, 16, v); }
-int api_get_bbu_battery_pack(uint64_t id, char (&pack)[32]) { return text(id, false, 7, 16, pack); }
-int api_get_bbu_install_date(uint64_t id, char (&date)[32]) { return text(id, true, 8, 12, date); }
-int api_get_bbu_last_test_date(uint64_t id, char (&date)[32]) { return text(id, true, 9, 12, date); }
+int api_get_bbu_temperature(uint64_t id, int* celsius) { return value(id, true, kBbuTemperature, 1, celsius); }
+int api_get_bbu_backup_capacity(uint64_t id, uint32_t* hours) { return value(id, true, kBbuCapacity, 1, hours); }
+int api_get_bbu_pcb_revision(uint64_t id, uint32_t* revision) { return value(id, false, kBbuPcb, 1, revision); }
+int api_get_bbu_serial_number(uint64_t id, char (&serial)[32]) { return text(id, false, kBbuSerial, 20, serial); }
+int api_get_bbu_firmware_version(uint64_t id, char (&v)[32]) { return text(id, false, kBbuFirmware, 16, v); }
+int api_get_bbu_bootloader_version(uint64_t id, char (&v)[32]) { return text(id, false, kBbuBootLoader, 16, v); }
+int api_get_bbu_battery_pack(uint64_t id, char (&pack)[32]) { return text(id, false, kBbuBatteryPack, 16, pack); }
+int api_get_bbu_install_date(uint64_t id, char (&date)[32]) { return text(id, true, kBbuInstalled, 12, date); }
+int api_get_bbu_last_test_date(uint64_t id, char (&date)[32]) { return text(id, true, kBbuLastTest, 12, date); }

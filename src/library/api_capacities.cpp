@@ -16,14 +16,12 @@
 
 namespace {
 
-constexpr uint16_t kSettings = 0x0403;
-
 // The newest generation keeps its limits in the settings table; the
 // others have as many of everything as they have ports.
 int limit(uint64_t id, uint16_t param, uint32_t* count) {
     int family = 0;
     if (api_get_controller_family(id, &family) != 0) return -1;
-    if (family == 8) return getNumberAs(id, kAllFamilies, kSettings, param, 2, count);
+    if (family == 8) return getNumberAs(id, kAllFamilies, kSettingsTable, param, 2, count);
     return api_get_port_count(id, count);
 }
 
@@ -43,10 +41,10 @@ int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
         }
         uint8_t bytes[2] = {};
         uint64_t size = kDefaultLogSize;
-        if (readParameter(device, false, kSettings, 15, 2, bytes, sizeof bytes) == 0)
+        if (readParameter(device, false, kSettingsTable, kSettingsErrorLogSize, 2, bytes, sizeof bytes) == 0)
             size = ByteView(bytes, sizeof bytes).u16(0);
         if (size > raw.size()) size = raw.size();
-        return readParameter(device, false, kSettings, param, size, raw.data(), raw.size());
+        return readParameter(device, false, kSettingsTable, param, size, raw.data(), raw.size());
     });
     if (result != 0) return result;
     // The log is the controller's own text of many lines: its lines stay
@@ -59,13 +57,13 @@ int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
 
 }  // namespace
 
-int api_get_port_count(uint64_t id, uint32_t* count) { return getNumberAs(id, kAllFamilies, kSettings, 3, 1, count); }
+int api_get_port_count(uint64_t id, uint32_t* count) { return getNumberAs(id, kAllFamilies, kSettingsTable, kSettingsPortCount, 1, count); }
 int api_get_max_ports(uint64_t id, uint32_t* count) { return api_get_port_count(id, count); }
-int api_get_drive_count(uint64_t id, uint32_t* count) { return getNumberAs(id, kAllFamilies, 0x0002, 2, 2, count); }
-int api_get_phy_limit(uint64_t id, uint32_t* count) { return limit(id, 39, count); }
-int api_get_max_phys(uint64_t id, uint32_t* count) { return limit(id, 39, count); }
-int api_get_vport_limit(uint64_t id, uint32_t* count) { return limit(id, 41, count); }
-int api_get_max_unit_drives(uint64_t id, uint32_t* count) { return limit(id, 40, count); }
+int api_get_drive_count(uint64_t id, uint32_t* count) { return getNumberAs(id, kAllFamilies, kDrivesTable, kDrivesCount, 2, count); }
+int api_get_phy_limit(uint64_t id, uint32_t* count) { return limit(id, kSettingsPhyCount, count); }
+int api_get_max_phys(uint64_t id, uint32_t* count) { return limit(id, kSettingsPhyCount, count); }
+int api_get_vport_limit(uint64_t id, uint32_t* count) { return limit(id, kSettingsVportCount, count); }
+int api_get_max_unit_drives(uint64_t id, uint32_t* count) { return limit(id, kSettingsMaxUnitDrives, count); }
 
 // Phys are counted by the newest generation, and by the generation before
 // it once its firmware passed feature level 35.
@@ -73,20 +71,20 @@ int api_get_phy_count(uint64_t id, uint32_t* count) {
     return withController(id, kFamily7 | kFamily8, [&](Device& device, int family) {
         if (family == 7) {
             uint8_t level[4] = {};
-            if (readParameter(device, false, 0x0402, 11, 4, level, sizeof level) != 0) return -1;
+            if (readParameter(device, false, kInfoTable, kInfoFeatureLevel, 4, level, sizeof level) != 0) return -1;
             if (ByteView(level, sizeof level).u32(0) <= 35) {
                 return last_error::refuse(ApiError::NotSupported);
             }
         }
         uint8_t phys = 0;
-        if (readParameter(device, false, 0x0001, 2, 1, &phys, 1) != 0) return -1;
+        if (readParameter(device, false, kPhysTable, kPhysCount, 1, &phys, 1) != 0) return -1;
         if (count) *count = phys;
         return 0;
     });
 }
 
 int api_get_controller_bus_info(uint64_t id, uint32_t* flags) {
-    return getNumberAs(id, kTenorB, kSettings, 26, 4, flags);
+    return getNumberAs(id, kTenorB, kSettingsTable, kSettingsHostBus, 4, flags);
 }
 
 // The connected drive ports of every drive the presence map shows.
@@ -94,13 +92,14 @@ int api_get_total_drive_connections(uint64_t id, uint32_t* total) {
     if (total) *total = 0;
     return withController(id, kAllFamilies, [&](Device& device, int family) {
         uint8_t map[128] = {};
-        if (readParameter(device, family == 3, 0x0002, 3, sizeof map, map, sizeof map) != 0) return -1;
+        if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof map, map, sizeof map) != 0) return -1;
         uint32_t sum = 0;
         for (size_t port = 0; port < sizeof map; ++port) {
             if (!map[port]) continue;
             uint8_t connections = 0;
-            uint16_t table = static_cast<uint16_t>(0x0200 + port);
-            if (readParameter(device, family == 3, table, 26, 1, &connections, 1) != 0) return -1;
+            if (readParameter(device, family == 3, portTable(static_cast<unsigned>(port)), kPortConnections, 1,
+                              &connections, 1) != 0)
+                return -1;
             sum += connections;
         }
         if (total) *total = sum;
@@ -108,13 +107,13 @@ int api_get_total_drive_connections(uint64_t id, uint32_t* total) {
     });
 }
 
-int api_get_error_log(uint64_t id, uint8_t (&log)[32768]) { return errorLog(id, 13, log); }
-int api_get_error_log_ext(uint64_t id, uint8_t (&log)[32768]) { return errorLog(id, 14, log); }
+int api_get_error_log(uint64_t id, uint8_t (&log)[32768]) { return errorLog(id, kSettingsErrorLog, log); }
+int api_get_error_log_ext(uint64_t id, uint8_t (&log)[32768]) { return errorLog(id, kSettingsErrorLogExt, log); }
 
 int api_get_io_stats(uint64_t id, uint16_t (&counters)[256]) {
     std::memset(counters, 0, sizeof counters);
     uint8_t bytes[512] = {};
-    if (getParameter(id, kTenorB, 0x0009, 3, sizeof bytes, bytes, sizeof bytes) != 0) return -1;
+    if (getParameter(id, kTenorB, kPortDataTable, kPortDataEntries, sizeof bytes, bytes, sizeof bytes) != 0) return -1;
     ByteView view(bytes, sizeof bytes);
     for (size_t i = 0; i < 256; ++i) counters[i] = view.u16(2 * i);
     return 0;

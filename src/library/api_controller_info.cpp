@@ -15,39 +15,39 @@ namespace {
 // Controller information texts lose their surrounding blanks.
 template <size_t N>
 int infoText(uint64_t id, uint16_t param, size_t size, char (&out)[N]) {
-    return getParameterText(id, kAllFamilies, 0x0402, param, size, out, N, true);
+    return getParameterText(id, kAllFamilies, kInfoTable, param, size, out, N, true);
 }
 
 // The firmware feature level; 30 when it cannot be read.
 int featureLevel(uint64_t id, uint32_t& level) {
     if (dispatchFamily(id, kAllFamilies) < 0) return -1;
     uint64_t value = 30;
-    if (getNumber(id, kAllFamilies, 0x0402, 11, 4, value) != 0) value = 30;
+    if (getNumber(id, kAllFamilies, kInfoTable, kInfoFeatureLevel, 4, value) != 0) value = 30;
     level = static_cast<uint32_t>(value);
     return 0;
 }
 
 }  // namespace
 
-int api_get_controller_model(uint64_t id, char (&model)[64]) { return infoText(id, 8, 16, model); }
-int api_get_serial_number(uint64_t id, char (&serial)[32]) { return infoText(id, 9, 20, serial); }
-int api_get_firmware_version(uint64_t id, char (&version)[32]) { return infoText(id, 3, 16, version); }
-int api_get_bios_version(uint64_t id, char (&version)[32]) { return infoText(id, 4, 16, version); }
-int api_get_monitor_version(uint64_t id, char (&version)[32]) { return infoText(id, 2, 16, version); }
-int api_get_pcb_version(uint64_t id, char (&version)[32]) { return infoText(id, 5, 8, version); }
-int api_get_pchip_version(uint64_t id, char (&version)[32]) { return infoText(id, 7, 8, version); }
-int api_get_achip_version(uint64_t id, char (&version)[32]) { return infoText(id, 6, 8, version); }
+int api_get_controller_model(uint64_t id, char (&model)[64]) { return infoText(id, kInfoModel, 16, model); }
+int api_get_serial_number(uint64_t id, char (&serial)[32]) { return infoText(id, kInfoSerial, 20, serial); }
+int api_get_firmware_version(uint64_t id, char (&version)[32]) { return infoText(id, kInfoFirmwareVersion, 16, version); }
+int api_get_bios_version(uint64_t id, char (&version)[32]) { return infoText(id, kInfoBiosVersion, 16, version); }
+int api_get_monitor_version(uint64_t id, char (&version)[32]) { return infoText(id, kInfoMonitorVersion, 16, version); }
+int api_get_pcb_version(uint64_t id, char (&version)[32]) { return infoText(id, kInfoPcbRevision, 8, version); }
+int api_get_pchip_version(uint64_t id, char (&version)[32]) { return infoText(id, kInfoPchipVersion, 8, version); }
+int api_get_achip_version(uint64_t id, char (&version)[32]) { return infoText(id, kInfoAchipVersion, 8, version); }
 
 int api_get_available_memory(uint64_t id, uint32_t* bytes) {
     uint64_t value = 0;
-    if (getNumber(id, kAllFamilies, 0x0402, 10, 4, value) != 0) return -1;
+    if (getNumber(id, kAllFamilies, kInfoTable, kInfoMemory, 4, value) != 0) return -1;
     if (bytes) *bytes = static_cast<uint32_t>(value);
     return 0;
 }
 
 int api_get_enclosure_type(uint64_t id, uint8_t* type) {
     uint64_t value = 0;
-    if (getNumber(id, kTenorB, 0x0008, 2, 1, value) != 0) return -1;
+    if (getNumber(id, kTenorB, kEnclosuresTable, kEnclosuresType, 1, value) != 0) return -1;
     if (type) *type = static_cast<uint8_t>(value);
     return 0;
 }
@@ -110,7 +110,7 @@ int api_get_port_phy(uint64_t port, uint64_t* phy) {
     }
     if (family == 8) {
         uint64_t number = 0;
-        if (getNumber(port, kNewest, 0x0200 + ids::byteOf(port, 2), 32, 1, number) != 0) return -1;
+        if (getNumber(port, kNewest, portTable(ids::byteOf(port, 2)), kPortPhy, 1, number) != 0) return -1;
         if (phy) *phy = ids::withByte(ids::withByte(port, 0, ids::kPhy), 2, static_cast<uint8_t>(number));
         return 0;
     }
@@ -132,10 +132,10 @@ int api_get_phy_port(uint64_t phy, uint64_t* port) {
     if (family == 8) {
         // The port whose phy is this one.
         uint64_t count = 0;
-        if (getNumber(phy, kNewest, 0x0403, 3, 1, count) != 0) return -1;
+        if (getNumber(phy, kNewest, kSettingsTable, kSettingsPortCount, 1, count) != 0) return -1;
         for (uint64_t p = 0; p < count; ++p) {
             uint64_t number = 0;
-            if (getNumber(phy, kNewest, static_cast<uint16_t>(0x0200 + p), 32, 1, number) != 0) continue;
+            if (getNumber(phy, kNewest, portTable(static_cast<unsigned>(p)), kPortPhy, 1, number) != 0) continue;
             if (number != ids::byteOf(phy, 2)) continue;
             if (port) *port = ids::withByte(ids::withByte(phy, 0, ids::kPort), 2, static_cast<uint8_t>(p));
             return 0;

@@ -16,10 +16,6 @@ using namespace enclosure;
 
 namespace {
 
-constexpr uint16_t kEnclosureTable = 0x0008;
-constexpr uint16_t kTypeParam = 2, kModesParam = 4;
-constexpr uint16_t kControllerSettings = 0x0403;
-constexpr uint16_t kPortCountParam = 3;
 
 bool isEnclosureId(uint64_t id) {
     return ids::byteOf(id, 0) == ids::kEnclosure;
@@ -91,8 +87,8 @@ int api_get_enclosure_list(uint64_t controller, api_enclosure_list* list) {
     uint8_t index = ids::controllerOf(controller);
     return withController(controller, kTenorB, [&](Device& device, int) {
         uint8_t type = 0, modes[32] = {};
-        if (readParameter(device, false, kEnclosureTable, kTypeParam, 1, &type, 1) != 0) return -1;
-        if (readParameter(device, false, kEnclosureTable, kModesParam, sizeof modes, modes, sizeof modes) != 0) return -1;
+        if (readParameter(device, false, kEnclosuresTable, kEnclosuresType, 1, &type, 1) != 0) return -1;
+        if (readParameter(device, false, kEnclosuresTable, kEnclosuresList, sizeof modes, modes, sizeof modes) != 0) return -1;
         for (uint8_t e = 0; e < 16; ++e) {
             Record& r = record(static_cast<uint8_t>(index * 16 + e));
             r = Record{};
@@ -233,14 +229,14 @@ int api_get_slot_port(uint64_t slot, uint64_t* port) {
     uint8_t enclosureByte = ids::byteOf(slot, 4), index = ids::byteOf(slot, 2);
     return withController(slot, kTenorB, [&](Device& device, int) {
         uint8_t ports = 0;
-        if (readParameter(device, false, kControllerSettings, kPortCountParam, 1, &ports, 1) != 0) return -1;
-        // The port whose enclosure and slot (parameters 30 and 31) name this slot.
+        if (readParameter(device, false, kSettingsTable, kSettingsPortCount, 1, &ports, 1) != 0) return -1;
+        // The port whose enclosure and slot name this slot.
         for (uint8_t p = 0; p < ports && p < 128; ++p) {
             uint8_t e = 0xFF, s = 0xFF;
-            uint16_t table = static_cast<uint16_t>(0x0200 + p);
-            if (readParameter(device, false, table, 30, 1, &e, 1) != 0) return -1;
+            uint16_t table = portTable(p);
+            if (readParameter(device, false, table, kPortEnclosure, 1, &e, 1) != 0) return -1;
             if (e == 0xFF || kEnclosureTargetBase + e != enclosureByte) continue;
-            if (readParameter(device, false, table, 31, 1, &s, 1) != 0) return -1;
+            if (readParameter(device, false, table, kPortSlot, 1, &s, 1) != 0) return -1;
             if (s == index) return api_make_port_id(ids::controllerOf(slot), p, port);
         }
         return last_error::api(ApiError::NoSuchSlot);

@@ -15,13 +15,12 @@
 
 namespace {
 
-constexpr uint16_t kPortData = 0x0009;
 
 // The statistics table of the port a port id names.
 int statsTable(uint64_t port, uint16_t& table) {
     uint8_t number = ids::byteOf(port, 2);
     if (ids::byteOf(port, 0) != ids::kPort || number >= 128) return last_error::refuse(ApiError::BadPortId);
-    table = static_cast<uint16_t>(0x0100 + number);
+    table = portStatsTable(number);
     return 0;
 }
 
@@ -32,7 +31,7 @@ struct Config {
 
 int readConfig(Device& device, Config& config) {
     uint8_t bytes[sizeof(PerfMonitorConfig)] = {};
-    if (readParameter(device, false, kPortData, 5, sizeof bytes, bytes, sizeof bytes) != 0) return -1;
+    if (readParameter(device, false, kPortDataTable, kPortDataMonitorConfig, sizeof bytes, bytes, sizeof bytes) != 0) return -1;
     ByteView view(bytes, sizeof bytes);
     config.entries = std::min<unsigned>(view.u16(offsetof(PerfMonitorConfig, entryCount)), kMostPerfEntries);
     config.records = std::min<unsigned>(view.u16(offsetof(PerfMonitorConfig, recordCount)), kMostPerfEntries);
@@ -75,16 +74,17 @@ api_perf_record average(ByteView& entries, unsigned count, uint32_t tick) {
 }
 
 // Selector 0: what the controller keeps; 1: what was saved on the drive.
-bool selectorParam(int selector, uint16_t controllerParam, uint16_t& param) {
+bool selectorParam(int selector, PortStatsParam kept, PortStatsParam onDrive, uint16_t& param) {
     if (selector != 0 && selector != 1) return false;
-    param = static_cast<uint16_t>(controllerParam + selector);
+    param = selector == 0 ? kept : onDrive;
     return true;
 }
 
 int readBlock(uint64_t port, int selector, uint8_t (&block)[kPerfBlockSize]) {
     uint16_t table = 0, param = 0;
     if (statsTable(port, table) != 0) return -1;
-    if (!selectorParam(selector, 3, param)) return last_error::refuse(ApiError::NotSupported);
+    if (!selectorParam(selector, kStatsAverage, kStatsAverageOnDrive, param))
+        return last_error::refuse(ApiError::NotSupported);
     return getParameter(port, kNewer, table, param, sizeof block, block, sizeof block);
 }
 
@@ -92,15 +92,15 @@ int readBlock(uint64_t port, int selector, uint8_t (&block)[kPerfBlockSize]) {
 
 int api_get_perf_monitor_state(uint64_t controller, uint32_t* on) {
     uint64_t value = 0;
-    if (getNumber(controller, kNewer, kPortData, 4, 1, value) != 0) return -1;
+    if (getNumber(controller, kNewer, kPortDataTable, kPortDataMonitor, 1, value) != 0) return -1;
     if (on) *on = static_cast<uint32_t>(value);
     return 0;
 }
-int api_enable_perf_monitor(uint64_t controller) { return setNumber(controller, kNewer, kPortData, 4, 1, 1); }
-int api_disable_perf_monitor(uint64_t controller) { return setNumber(controller, kNewer, kPortData, 4, 1, 0); }
+int api_enable_perf_monitor(uint64_t controller) { return setNumber(controller, kNewer, kPortDataTable, kPortDataMonitor, 1, 1); }
+int api_disable_perf_monitor(uint64_t controller) { return setNumber(controller, kNewer, kPortDataTable, kPortDataMonitor, 1, 0); }
 
 int api_get_perf_monitor_config(uint64_t controller, uint8_t (&config)[28]) {
-    return getParameter(controller, kNewer, kPortData, 5, sizeof config, config, sizeof config);
+    return getParameter(controller, kNewer, kPortDataTable, kPortDataMonitorConfig, sizeof config, config, sizeof config);
 }
 
 int api_get_drive_running_average(uint64_t port, api_perf_record* record) {
@@ -112,7 +112,7 @@ int api_get_drive_running_average(uint64_t port, api_perf_record* record) {
         if (readConfig(device, config) != 0) return -1;
         if (config.entries == 0 || config.tick == 0) return 0;
         std::vector<uint8_t> entries(config.entries * sizeof(RecentCommand));
-        if (readParameter(device, false, table, 2, entries.size(), entries.data(), entries.size()) != 0) return -1;
+        if (readParameter(device, false, table, kStatsRecentCommands, entries.size(), entries.data(), entries.size()) != 0) return -1;
         ByteView view(entries.data(), entries.size());
         if (record) *record = average(view, config.entries, config.tick);
         return 0;
@@ -140,7 +140,8 @@ int api_get_drive_latency_stats(uint64_t port, int selector, uint32_t (&histogra
 int api_get_drive_histogram(uint64_t port, int selector, uint8_t* records, size_t size) {
     uint16_t table = 0, param = 0;
     if (statsTable(port, table) != 0) return -1;
-    if (!selectorParam(selector, 5, param)) return last_error::refuse(ApiError::NotSupported);
+    if (!selectorParam(selector, kStatsLongCommands, kStatsLongCommandsOnDrive, param))
+        return last_error::refuse(ApiError::NotSupported);
     return withController(port, kNewer, [&](Device& device, int) {
         Config config;
         if (readConfig(device, config) != 0) return -1;
@@ -158,7 +159,8 @@ int api_get_drive_extended_stats(uint64_t port, uint32_t (&counters)[7]) {
         uint32_t read[7] = {};
         for (uint16_t i = 0; i < 7; ++i) {
             uint8_t bytes[4] = {};
-            if (readParameter(device, false, table, static_cast<uint16_t>(7 + i), 4, bytes, sizeof bytes) != 0)
+            if (readParameter(device, false, table, static_cast<uint16_t>(kStatsFirstCounter + i), 4, bytes,
+                              sizeof bytes) != 0)
                 return -1;
             read[i] = ByteView(bytes, sizeof bytes).u32(0);
         }
@@ -176,7 +178,7 @@ int api_clear_drive_perf_stats(uint64_t port, int type, int selector) {
         if (type == 0) {
             // The running average and the histogram live in one block.
             uint8_t zeros[kPerfBlockSize] = {};
-            selectorParam(selector, 3, param);
+            selectorParam(selector, kStatsAverage, kStatsAverageOnDrive, param);
             return writeParameter(device, false, table, param, sizeof zeros, zeros);
         }
         if (type == 1) {
@@ -184,11 +186,11 @@ int api_clear_drive_perf_stats(uint64_t port, int type, int selector) {
             if (readConfig(device, config) != 0) return -1;
             std::vector<uint8_t> zeros(config.records * kLongRecordSize);
             if (zeros.empty()) return 0;  // the controller keeps no records
-            selectorParam(selector, 5, param);
+            selectorParam(selector, kStatsLongCommands, kStatsLongCommandsOnDrive, param);
             return writeParameter(device, false, table, param, zeros.size(), zeros.data());
         }
         const uint8_t zeros[4] = {};
-        for (uint16_t p = 7; p <= 13; ++p)
+        for (uint16_t p = kStatsFirstCounter; p <= kStatsLastCounter; ++p)
             if (writeParameter(device, false, table, p, sizeof zeros, zeros) != 0) return -1;
         return 0;
     });

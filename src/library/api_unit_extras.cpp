@@ -48,14 +48,14 @@ int api_get_unit_serial_number(uint64_t unit, char (&serial)[32]) {
     std::memset(serial, 0, sizeof serial);
     uint16_t table = 0;
     if (!unitTable(unit, table)) return -1;
-    return getParameterText(unit, kNewer, table, 18, 20, serial, sizeof serial, false);
+    return getParameterText(unit, kNewer, table, kUnitSerial, 20, serial, sizeof serial, false);
 }
 
 int api_get_unit_volume_count(uint64_t unit, uint32_t* count) {
     uint16_t table = 0;
     if (!unitTable(unit, table)) return -1;
     uint64_t value = 0;
-    if (getNumber(unit, kNewer, table, 16, 1, value) != 0) return -1;
+    if (getNumber(unit, kNewer, table, kUnitVolumeCount, 1, value) != 0) return -1;
     if (count) *count = static_cast<uint32_t>(value);
     return 0;
 }
@@ -79,7 +79,7 @@ int api_get_unit_volume_sizes(uint64_t volume, uint64_t* blocks) {
     uint8_t index = ids::byteOf(volume, 5);
     if (index >= count) return last_error::refuse(ApiError::BadUnitId);
     std::vector<uint8_t> entries(count * 20);
-    if (getParameter(volume, kNewer, table, 25, entries.size(), entries.data(), entries.size()) != 0) return -1;
+    if (getParameter(volume, kNewer, table, kUnitVolumes, entries.size(), entries.data(), entries.size()) != 0) return -1;
     uint64_t size = 0;
     std::memcpy(&size, &entries[index * 20], sizeof size);
     if (blocks) *blocks = size;
@@ -87,13 +87,13 @@ int api_get_unit_volume_sizes(uint64_t volume, uint64_t* blocks) {
 }
 
 
-// The enclosure and slot of a port (port parameters 30 and 31); a port in
+// The enclosure and slot of a port (two parameters of its table); a port in
 // no slot gives a slot id without an enclosure.
 int api_get_port_slot(uint64_t port, uint64_t* slot) {
     uint64_t enclosure = 0xFF, index = 0xFF;
-    uint16_t table = static_cast<uint16_t>(0x0200 + ids::byteOf(port, 2));
-    if (getNumber(port, kTenorB, table, 30, 1, enclosure) != 0) return -1;
-    if (getNumber(port, kTenorB, table, 31, 1, index) != 0) return -1;
+    uint16_t table = portTable(ids::byteOf(port, 2));
+    if (getNumber(port, kTenorB, table, kPortEnclosure, 1, enclosure) != 0) return -1;
+    if (getNumber(port, kTenorB, table, kPortSlot, 1, index) != 0) return -1;
     uint64_t id = ids::withByte(ids::withByte(ids::kBlank, 0, ids::kSlot), 1, ids::controllerOf(port));
     if (enclosure != 0xFF && index != 0xFF) {
         id = ids::withByte(id, 4, static_cast<uint8_t>(0x40 + enclosure));

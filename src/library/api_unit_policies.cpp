@@ -1,4 +1,4 @@
-// Unit policies kept in the unit's own parameter table (0x0300 + unit).
+// Unit policies kept in the unit's own parameter table.
 #include <cstring>
 
 #include "library/api.h"
@@ -30,31 +30,31 @@ int set(uint64_t unit, uint16_t param, size_t size, uint64_t value) {
 
 }  // namespace
 
-int api_get_auto_verify(uint64_t unit, uint32_t* on) { return get(unit, 14, 1, on); }
-int api_enable_auto_verify(uint64_t unit) { return set(unit, 14, 1, 1); }
-int api_disable_auto_verify(uint64_t unit) { return set(unit, 14, 1, 0); }
+int api_get_auto_verify(uint64_t unit, uint32_t* on) { return get(unit, kUnitAutoVerify, 1, on); }
+int api_enable_auto_verify(uint64_t unit) { return set(unit, kUnitAutoVerify, 1, 1); }
+int api_disable_auto_verify(uint64_t unit) { return set(unit, kUnitAutoVerify, 1, 0); }
 
-int api_get_ignore_ecc(uint64_t unit, uint32_t* on) { return get(unit, 15, 1, on); }
-int api_continue_on_ecc(uint64_t unit) { return set(unit, 15, 1, 1); }
-int api_halt_on_ecc(uint64_t unit) { return set(unit, 15, 1, 0); }
+int api_get_ignore_ecc(uint64_t unit, uint32_t* on) { return get(unit, kUnitIgnoreEcc, 1, on); }
+int api_continue_on_ecc(uint64_t unit) { return set(unit, kUnitIgnoreEcc, 1, 1); }
+int api_halt_on_ecc(uint64_t unit) { return set(unit, kUnitIgnoreEcc, 1, 0); }
 
-int api_get_unit_queuing(uint64_t unit, uint32_t* on) { return get(unit, 20, 1, on); }
-int api_enable_unit_queuing(uint64_t unit) { return set(unit, 20, 1, 1); }
-int api_disable_unit_queuing(uint64_t unit) { return set(unit, 20, 1, 0); }
+int api_get_unit_queuing(uint64_t unit, uint32_t* on) { return get(unit, kUnitQueuing, 1, on); }
+int api_enable_unit_queuing(uint64_t unit) { return set(unit, kUnitQueuing, 1, 1); }
+int api_disable_unit_queuing(uint64_t unit) { return set(unit, kUnitQueuing, 1, 0); }
 
-int api_get_durasafe_policy(uint64_t unit, uint32_t* policy) { return get(unit, 21, 1, policy); }
-int api_set_durasafe_policy(uint64_t unit, uint32_t policy) { return set(unit, 21, 1, policy); }
-int api_get_resync_policy(uint64_t unit, uint32_t* policy) { return get(unit, 28, 1, policy); }
-int api_set_resync_policy(uint64_t unit, uint32_t policy) { return set(unit, 28, 1, policy); }
-int api_get_write_dpo_policy(uint64_t unit, uint32_t* policy) { return get(unit, 27, 1, policy); }
-int api_set_write_dpo_policy(uint64_t unit, uint32_t policy) { return set(unit, 27, 1, policy); }
+int api_get_durasafe_policy(uint64_t unit, uint32_t* policy) { return get(unit, kUnitDurasafe, 1, policy); }
+int api_set_durasafe_policy(uint64_t unit, uint32_t policy) { return set(unit, kUnitDurasafe, 1, policy); }
+int api_get_resync_policy(uint64_t unit, uint32_t* policy) { return get(unit, kUnitQuickResync, 1, policy); }
+int api_set_resync_policy(uint64_t unit, uint32_t policy) { return set(unit, kUnitQuickResync, 1, policy); }
+int api_get_write_dpo_policy(uint64_t unit, uint32_t* policy) { return get(unit, kUnitWriteDpo, 1, policy); }
+int api_set_write_dpo_policy(uint64_t unit, uint32_t policy) { return set(unit, kUnitWriteDpo, 1, policy); }
 
 int api_get_unit_name(uint64_t unit, char (&name)[32]) {
     std::memset(name, 0, sizeof name);
     uint16_t table = 0;
     if (!unitTable(unit, table)) return -1;
     char raw[kNameField + 1] = {};
-    if (getParameter(unit, kNewer, table, 17, kNameField, raw, kNameField) != 0) return -1;
+    if (getParameter(unit, kNewer, table, kUnitName, kNameField, raw, kNameField) != 0) return -1;
     putDeviceText(std::string_view(raw, kNameKept), name, sizeof name);
     return 0;
 }
@@ -64,5 +64,5 @@ int api_set_unit_name(uint64_t unit, const char* name) {
     if (!unitTable(unit, table)) return -1;
     char value[kNameField] = {};
     std::strncpy(value, name ? name : "", kNameKept);
-    return setParameter(unit, kNewer, table, 17, kNameField, value);
+    return setParameter(unit, kNewer, table, kUnitName, kNameField, value);
 }

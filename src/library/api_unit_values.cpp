@@ -17,7 +17,7 @@ constexpr size_t kNone = ElementMatch::kNone;
 int unitTable(uint64_t unit, uint16_t& table) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     if (ids::byteOf(unit, 4) >= 32) return last_error::refuse(ApiError::NoUnitPresent);
-    table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+    table = unitTableOf(ids::byteOf(unit, 4));
     return 0;
 }
 
@@ -109,7 +109,7 @@ bool hasStripe(int type) {
 
 int api_get_unit_flags(uint64_t unit, uint8_t* flags) {
     uint64_t value = 0;
-    if (unitNumber(unit, kAllFamilies, kUnitFlagsParam, 1, value) != 0) return -1;
+    if (unitNumber(unit, kAllFamilies, kUnitFlags, 1, value) != 0) return -1;
     if (flags) *flags = static_cast<uint8_t>(value);
     return 0;
 }
@@ -147,7 +147,7 @@ int api_get_unit_capacity(uint64_t unit, uint64_t* blocks) {
     bool top = ids::byteOf(unit, 0) == ids::kUnit && ids::byteOf(unit, 3) == 1;
     if (top) {
         uint64_t value = 0;
-        if (unitNumber(unit, kAllFamilies, kUnitCapacityParam, 8, value) != 0) return -1;
+        if (unitNumber(unit, kAllFamilies, kUnitCapacity, 8, value) != 0) return -1;
         if (blocks) *blocks = value;
         return 0;
     }
@@ -162,8 +162,8 @@ int api_get_unit_capacity(uint64_t unit, uint64_t* blocks) {
         }
         // The two halves of a migrating unit are too big for the element's
         // 32-bit field: the unit's table holds them.
-        uint16_t table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
-        uint16_t param = m.position == 0 ? kUnitCapacityParam : kSecondHalfCapacityParam;
+        uint16_t table = unitTableOf(ids::byteOf(unit, 4));
+        uint16_t param = m.position == 0 ? kUnitCapacity : kUnitSecondHalfCapacity;
         uint8_t bytes[8] = {};
         if (readParameter(device, family == 3, table, param, 8, bytes, sizeof bytes) != 0) return -1;
         if (blocks) *blocks = ByteView(bytes, sizeof bytes).u64(0);
@@ -197,20 +197,20 @@ int api_get_unit_write_cache(uint64_t unit, uint32_t* on) {
     if (api_get_controller_family(unit, &family) != 0) return -1;
     bool oldest = family == 3;
     uint64_t flags = 0;
-    if (unitNumber(unit, kAllFamilies, oldest ? 7 : 13, 1, flags) != 0) return -1;
+    if (unitNumber(unit, kAllFamilies, oldest ? kUnitOldCacheFlags : kUnitCacheFlags, 1, flags) != 0) return -1;
     if (on) *on = (flags & (oldest ? 0x01 : 0x04)) ? 1 : 0;
     return 0;
 }
 
 int api_get_read_cache_policy(uint64_t unit, uint32_t* policy) {
     uint64_t flags = 0;
-    if (unitNumber(unit, kNewer, 13, 1, flags) != 0) return -1;
+    if (unitNumber(unit, kNewer, kUnitCacheFlags, 1, flags) != 0) return -1;
     if (flags & 0x01) {
         if (policy) *policy = 0;
         return 0;
     }
     uint64_t mode = 0;
-    if (unitNumber(unit, kNewer, 29, 1, mode) != 0) return -1;
+    if (unitNumber(unit, kNewer, kUnitReadCacheMode, 1, mode) != 0) return -1;
     if (policy) *policy = (mode & 0x20) ? 1 : 2;
     return 0;
 }

@@ -27,7 +27,7 @@ void add(api_id_list& list, uint64_t id) {
 // read lists no unit.
 size_t readUnitMap(Device& device, int family, uint8_t (&map)[32]) {
     size_t units = family == 3 ? 16 : 32;
-    if (readParameter(device, family == 3, 0x0003, 3, units, map, sizeof map) != 0) return 0;
+    if (readParameter(device, family == 3, kUnitsTable, kUnitsPresenceMap, units, map, sizeof map) != 0) return 0;
     return units;
 }
 
@@ -158,7 +158,7 @@ int api_get_drive_unit_id(uint64_t drive, uint64_t* unit) {
         return last_error::refuse(ApiError::BadDriveId);
     }
     uint64_t number = 0xFF;
-    if (getNumber(drive, kAllFamilies, static_cast<uint16_t>(0x0200 + port), 11, 1, number) != 0) return -1;
+    if (getNumber(drive, kAllFamilies, portTable(port), kPortOwner, 1, number) != 0) return -1;
     if (unit) *unit = unit_ids::top(ids::controllerOf(drive), static_cast<uint8_t>(number));
     return 0;
 }

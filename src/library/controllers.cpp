@@ -30,7 +30,7 @@ bool readSerial(const ControllerDevice& device, std::string& serial) {
     if (!handle.ok()) return false;
     char text[32] = {};
     bool oldest = device.kind == 1;
-    if (readParameterText(handle, oldest, 0x0402, 9, 20, text, sizeof text, true) != 0) return false;
+    if (readParameterText(handle, oldest, kInfoTable, kInfoSerial, 20, text, sizeof text, true) != 0) return false;
     serial = text;
     return true;
 }
@@ -41,14 +41,14 @@ int familyOf(const ControllerEntry& entry) {
     Device handle(entry.path);
     if (!handle.ok()) return -1;
     uint32_t architecture = 0;
-    if (readParameter(handle, false, 0x0402, 14, 4, &architecture, sizeof architecture) != 0) return -1;
+    if (readParameter(handle, false, kInfoTable, kInfoArchitecture, 4, &architecture, sizeof architecture) != 0) return -1;
     switch (architecture) {
     case 4:
     case 5: return 4;
     case 6:
     case 7: {
         uint32_t bus = 0;
-        readParameter(handle, false, 0x0403, 26, 4, &bus, sizeof bus);
+        readParameter(handle, false, kSettingsTable, kSettingsHostBus, 4, &bus, sizeof bus);
         return (bus & 0x300) ? 7 : 6;
     }
     case 8:

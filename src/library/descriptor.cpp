@@ -72,16 +72,16 @@ bool unitNotPresent() {
 }
 
 int UnitDescriptor::read(Device& device, bool oldest, uint8_t unit) {
-    uint16_t table = static_cast<uint16_t>(0x0300 + unit);
+    uint16_t table = unitTableOf(unit);
     uint8_t header[2] = {};
-    if (readParameter(device, oldest, table, kElementCountParam, 2, header, sizeof header) != 0)
+    if (readParameter(device, oldest, table, kUnitElementCount, 2, header, sizeof header) != 0)
         return unitNotPresent() ? last_error::api(ApiError::NoUnitPresent) : -1;
     size_t count = static_cast<size_t>(header[0] | header[1] << 8);
     if (count == 0) {
         return last_error::refuse(ApiError::NoUnitPresent);
     }
     uint8_t elementSize = 0;
-    if (readParameter(device, oldest, table, kElementSizeParam, 1, &elementSize, 1) != 0) return -1;
+    if (readParameter(device, oldest, table, kUnitElementSize, 1, &elementSize, 1) != 0) return -1;
     if (elementSize < kElementSize) {
         return last_error::refuse(ApiError::ReadingDescriptor);
     }
@@ -90,7 +90,7 @@ int UnitDescriptor::read(Device& device, bool oldest, uint8_t unit) {
     size_t limit = oldest ? 255 : kMaxDescriptorBytes;
     size_t length = std::min(count * elementSize, limit / elementSize * elementSize);
     std::array<uint8_t, kMaxDescriptorBytes> bytes;
-    if (readParameter(device, oldest, table, kElementsParam, length, bytes.data(), length) != 0) return -1;
+    if (readParameter(device, oldest, table, kUnitElements, length, bytes.data(), length) != 0) return -1;
     assign(bytes.data(), length, elementSize);
     return 0;
 }
@@ -227,7 +227,7 @@ int withElement(uint64_t id, unsigned families, const ElementWork& work) {
             // A drive is found in the descriptor of the unit that owns it.
             uint8_t port = ids::byteOf(id, 2);
             if (port & 0x80) return last_error::api(ApiError::NoUnitId);
-            if (readParameter(device, oldest, static_cast<uint16_t>(0x0200 + port), 11, 1, &unit, 1) != 0) return -1;
+            if (readParameter(device, oldest, portTable(port), kPortOwner, 1, &unit, 1) != 0) return -1;
         }
         if (unit >= 32) return last_error::api(kind == ids::kPort ? ApiError::NoUnitId : ApiError::NoUnitPresent);
         UnitDescriptor descriptor;

@@ -10,7 +10,7 @@
 
 int driveOwner(Device& device, int family, uint8_t port, uint8_t& unit) {
     unit = 0xFF;
-    return readParameter(device, family == 3, static_cast<uint16_t>(0x0200 + port), 11, 1, &unit, 1);
+    return readParameter(device, family == 3, portTable(port), kPortOwner, 1, &unit, 1);
 }
 
 int unitTopType(Device& device, int family, uint8_t unit, int& type) {
@@ -49,7 +49,7 @@ int checkDrives(Device& device, int family, uint8_t controller, const api_id_lis
                 CheckedDrives& out) {
     out = CheckedDrives{};
     uint8_t status[128] = {};
-    if (readParameter(device, family == 3, 0x0002, 3, sizeof status, status, sizeof status) != 0) return -1;
+    if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
     uint32_t count = std::min<uint32_t>(drives.count, 128);
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t id = drives.ids[i];

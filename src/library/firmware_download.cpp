@@ -17,22 +17,9 @@
 
 namespace {
 
-// The controller parameters the check reads (table 0x0402 unless said).
-constexpr uint16_t kInfoTable = 0x0402;
-constexpr uint16_t kFirmwareVersion = 3;
-constexpr uint16_t kFeatureLevel = 11;
-constexpr uint16_t kArchitecture = 14;
-constexpr uint16_t kRequiredLevel = 20;
-constexpr uint16_t kBusTable = 0x0403;
-constexpr uint16_t kBusWord = 26;
-
 // The compatibility levels of images that this library can manage.
 constexpr uint16_t kApiLowestLevel = 24;
 constexpr uint16_t kApiHighestLevel = 29;
-
-// The download command: its size in words and its parameter word.
-constexpr uint8_t kDownloadSize = 2;
-constexpr uint16_t kDownloadParameter = 8;
 
 bool between(uint16_t value, uint16_t low, uint16_t high) {
     return value >= low && value <= high;
@@ -49,20 +36,20 @@ uint32_t word(Device& device, uint16_t table, uint16_t param, int& result) {
 int checkHeader(Device& device, const FirmwareImageHeader& header, uint64_t fileSize) {
     if (fileSize != header.length) return last_error::api(ApiError::BadImageSize);
     int result = 0;
-    uint32_t architecture = word(device, kInfoTable, kArchitecture, result);
+    uint32_t architecture = word(device, kInfoTable, kInfoArchitecture, result);
     if (result != 0) return -1;
     bool fits = header.architecture == architecture;
     if (fits && header.level >= kWideBusLevel) {
-        uint32_t bus = word(device, kBusTable, kBusWord, result);
+        uint32_t bus = word(device, kSettingsTable, kSettingsHostBus, result);
         if (result != 0) return -1;
         fits = (bus & kWideBusBits) != 0;
     }
     if (!fits) return last_error::api(ApiError::FirmwareArchitecture);
     if (header.magic != kFirmwareImageMagic) return last_error::api(ApiError::BadFirmwareMagic);
-    uint32_t featureLevel = word(device, kInfoTable, kFeatureLevel, result);
+    uint32_t featureLevel = word(device, kInfoTable, kInfoFeatureLevel, result);
     if (result != 0) return -1;
     if (featureLevel > kLevelCheckedAbove) {
-        uint32_t required = word(device, kInfoTable, kRequiredLevel, result);
+        uint32_t required = word(device, kInfoTable, kInfoCompatibility, result);
         if (result != 0) return -1;
         if (header.level < required) return last_error::api(ApiError::FirmwareSrl);
     }
@@ -97,10 +84,10 @@ int sendPieces(Device& device, const uint8_t* image, uint32_t length) {
         size_t size = std::min<size_t>(kDownloadChunk, length - at);
         piece.assign(image + at, image + at + size);
         uint8_t packet[kPacketSize] = {};
-        packet[kCommandBlockOffset] = kOpDownloadByte;
-        packet[kCommandBlockOffset + 1] = kDownloadSize;
-        packet[kCommandBlockOffset + 6] = kDownloadParameter & 0xFF;
-        packet[kCommandBlockOffset + 7] = kDownloadParameter >> 8;
+        packet[kCommandBlockOffset] = kDownloadCommand.opcodeByte;
+        packet[kCommandBlockOffset + 1] = kDownloadCommand.size;
+        packet[kCommandBlockOffset + 6] = kDownloadWord & 0xFF;
+        packet[kCommandBlockOffset + 7] = kDownloadWord >> 8;
         if (sendNewer(device, kRequestPassThrough, packet, piece.data(), piece.size()) == 0) continue;
         const api_last_error& r = last_error::record();
         bool nextExpected = (r.layers & API_ERROR_LAYER_FIRMWARE) && (r.layers & API_ERROR_NEWER_REQUEST) &&
@@ -121,10 +108,10 @@ int sendPieces(Device& device, const uint8_t* image, uint32_t length) {
 int sendImage(Device& device, int family, const uint8_t* image, uint32_t length) {
     if (family == 3) {
         uint8_t packet[kOldPacketSize] = {};
-        packet[0] = kOpDownloadByte;
-        packet[1] = kDownloadSize;
-        packet[6] = kDownloadParameter & 0xFF;
-        packet[7] = kDownloadParameter >> 8;
+        packet[0] = kDownloadCommand.opcodeByte;
+        packet[1] = kDownloadCommand.size;
+        packet[6] = kDownloadWord & 0xFF;
+        packet[7] = kDownloadWord >> 8;
         std::vector<uint8_t> copy(image, image + length);
         return sendOldest(device, packet, copy.data(), copy.size());
     }
@@ -152,7 +139,7 @@ int api_check_firmware_compatibility(uint64_t controller, const char* image_file
         std::memcpy(&header, bytes.data(), sizeof header);
         if (checkHeader(device, header, size) != 0) return -1;
         char firmware[17] = {};
-        if (readParameterText(device, false, kInfoTable, kFirmwareVersion, 16, firmware, sizeof firmware, false) != 0)
+        if (readParameterText(device, false, kInfoTable, kInfoFirmwareVersion, 16, firmware, sizeof firmware, false) != 0)
             return -1;
         DriverInfoBlock driver{};
         if (sendNewer(device, kRequestDriverInfo, nullptr, &driver, sizeof driver) != 0) return -1;

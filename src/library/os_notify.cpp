@@ -32,7 +32,7 @@ int rescan(Device& device) {
     int result = sendNewer(device, kRequestPassThrough, packet, nullptr, 0);
     if (result != 0) {
         char serial[20];
-        result = readParameter(device, true, 0x0402, 9, sizeof serial, serial, sizeof serial);
+        result = readParameter(device, true, kInfoTable, kInfoSerial, sizeof serial, serial, sizeof serial);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(rescanPause));
     return result;

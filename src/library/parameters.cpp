@@ -15,7 +15,7 @@ namespace {
 
 // Oldest-series unit tables also name the unit in the packet.
 uint8_t unitArgument(uint16_t table) {
-    return table >= 0x0300 && table < 0x0320 ? static_cast<uint8_t>(table - 0x0300) : 0;
+    return table >= kUnitTables && table < kUnitTables + kUnitTableCount ? static_cast<uint8_t>(table - kUnitTables) : 0;
 }
 
 // Runs one parameter command; `block` holds the header and the value.
@@ -44,7 +44,7 @@ size_t fillBlock(std::vector<uint8_t>& block, bool oldest, uint16_t table, uint1
         OldParameterBlock h{table, static_cast<uint8_t>(param), static_cast<uint8_t>(size)};
         std::memcpy(block.data(), &h, sizeof h);
     } else {
-        ParameterBlock h{static_cast<uint16_t>(table | 0x8000), param, static_cast<uint16_t>(size), 0};
+        ParameterBlock h{wireTable(table), param, static_cast<uint16_t>(size), 0};
         std::memcpy(block.data(), &h, sizeof h);
     }
     return header;
@@ -161,6 +161,6 @@ bool unitTable(uint64_t unit, uint16_t& table) {
         last_error::refuse(ApiError::BadUnitId);
         return false;
     }
-    table = static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+    table = unitTableOf(ids::byteOf(unit, 4));
     return true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "library/controllers.h"
+#include "platform/wire_codes.h"
 
 // On an open device. `out` is zeroed over `outSize`, then the parameter's
 // `size` bytes are copied into it (as many as fit).
@@ -34,7 +35,7 @@ int setParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param,
 int getParameterText(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, char* out,
                      size_t outSize, bool trim);
 
-// The parameter table of the unit `unit` names (0x0300 + unit number);
+// The parameter table of the unit `unit` names;
 // false with "Invalid unit ID" for an id of another kind.
 bool unitTable(uint64_t unit, uint16_t& table);
 

@@ -13,7 +13,7 @@
 
 int addDriveOn(Device& device, int family, uint8_t port) {
     uint8_t status[128] = {};
-    if (readParameter(device, family == 3, 0x0002, 3, sizeof status, status, sizeof status) != 0) return -1;
+    if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
     if (status[port] & 0x80) return last_error::refuse(ApiError::PortInUse);
     PortMap map;
     map.add(port);
@@ -94,7 +94,7 @@ int api_get_auto_detect_ports(uint64_t controller, api_id_list* ports) {
     if (ports) *ports = list;
     return withController(controller, kNewer, [&](Device& device, int) {
         uint8_t count = 0;
-        if (readParameter(device, false, 0x0403, 3, 1, &count, 1) != 0) return -1;
+        if (readParameter(device, false, kSettingsTable, kSettingsPortCount, 1, &count, 1) != 0) return -1;
         for (uint8_t p = 0; p < count && p < 128; ++p) addToList(list, unit_ids::drive(ids::controllerOf(controller), p));
         if (ports) *ports = list;
         return 0;

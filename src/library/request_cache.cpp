@@ -62,8 +62,7 @@ constexpr DriverRequestKind kDriverRequests[] = {
 
 // The oldest series' commands that only read (the SMART read aside): get
 // parameter, driver information and the error log.
-constexpr uint8_t kOldestErrorLog = 0x19;
-constexpr uint8_t kOldestReads[] = {kOpGetParameter, kOpDriverInfoOld, kOldestErrorLog};
+constexpr uint8_t kOldestReads[] = {kOpGetParameter, kOpDriverInfoOld, kOpErrorLogOld};
 
 struct Memory {
     int commands = 0;  // open CommandReads
@@ -103,8 +102,8 @@ RequestKind newerKind(const uint8_t* buffer, size_t size) {
     uint32_t control = u32At(buffer, offsetof(MiniportHeader, controlCode));
     for (const DriverRequestKind& request : kDriverRequests)
         if (request.control == control) return request.kind;
-    if ((control & 0xFFFF0000u) != kControlPassThrough || size < kCommandBlock + 1) return RequestKind::Change;
-    uint8_t opcode = buffer[kCommandBlock] & 0x1F;
+    if ((control & kControlKindMask) != kControlPassThrough || size < kCommandBlock + 1) return RequestKind::Change;
+    uint8_t opcode = buffer[kCommandBlock] & kOpcodeMask;
     if (opcode == kOpGetParameter) return RequestKind::Read;
     if (opcode == kOpAtaPassThrough && isSmartRead(buffer, size, kCommandBlock)) return RequestKind::Read;
     if (opcode == kOpScsiPassThrough && isEnclosureRead(buffer, size)) return RequestKind::Read;
@@ -113,7 +112,7 @@ RequestKind newerKind(const uint8_t* buffer, size_t size) {
 
 RequestKind oldestKind(const uint8_t* buffer, size_t size) {
     if (size < kOldDataOffset) return RequestKind::Change;
-    uint8_t opcode = buffer[kOldPacketOffset] & 0x1F;
+    uint8_t opcode = buffer[kOldPacketOffset] & kOpcodeMask;
     for (uint8_t read : kOldestReads)
         if (opcode == read) return RequestKind::Read;
     if (opcode == kOpAtaPassThrough && isSmartRead(buffer, size, kOldPacketOffset)) return RequestKind::Read;

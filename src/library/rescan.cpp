@@ -21,7 +21,7 @@ constexpr uint8_t kDriveReserved = 232;
 int scanOccupiedPorts(uint64_t controller) {
     return withController(controller, kAllFamilies, [&](Device& device, int family) {
         uint8_t status[128] = {};
-        if (readParameter(device, family == 3, 0x0002, 3, sizeof status, status, sizeof status) != 0) return -1;
+        if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
         PortMap map;
         for (uint8_t p = 0; p < 128; ++p)
             if (status[p] & kDrivePresent) map.add(p);
@@ -62,8 +62,8 @@ int foundOn(uint64_t drive, const api_id_list& units, bool& found) {
     }
     if (status == kDriveReserved) return 0;
     uint64_t inUse = 0, owner = 0;
-    uint16_t table = static_cast<uint16_t>(0x0200 + ids::byteOf(drive, 2));
-    if (getNumber(drive, kAllFamilies, table, 12, 1, inUse) != 0) return -1;
+    uint16_t table = portTable(ids::byteOf(drive, 2));
+    if (getNumber(drive, kAllFamilies, table, kPortInUse, 1, inUse) != 0) return -1;
     if (!(inUse & 0x01)) return 0;
     if (api_get_drive_unit_id(drive, &owner) != 0) return -1;
     found = std::find(units.ids, units.ids + units.count, owner) == units.ids + units.count;

@@ -25,35 +25,45 @@ constexpr size_t kErrorTextsAt = offsetof(FirmwarePacket, errorTexts);
 constexpr size_t kErrorTextsSize = sizeof(FirmwarePacket::errorTexts);
 
 uint8_t opcodeOf(ByteView packet) {
-    return packet.u8(kOpcodeAt) & 0x1F;
+    return packet.u8(kOpcodeAt) & kOpcodeMask;
 }
 
 size_t roundUp512(size_t n) {
     return (n + 511) / 512 * 512;
 }
 
+// Seconds the driver waits for a request, and for a piece of a firmware
+// image, which the controller writes to its flash first.
+constexpr uint32_t kNewerTimeout = 60;
+constexpr uint32_t kDownloadTimeout = 240;
+constexpr uint32_t kOldestTimeout = 10;
+
 uint32_t controlCodeOf(uint32_t request) {
-    static const uint32_t codes[] = {0x00000000, 0x00000001, 0xE0000002, 0xE0000001, 0xE0000003,
-                                     0xE0000004, 0xD0000000, 0xD0000001, kControlPassThrough, 0xFFFF0002};
+    static const uint32_t codes[] = {kControlNone,      kControlDriverInfo,    kControlFirstEvent, kControlLastEvent,
+                                     kControlPreviousEvent, kControlNextEvent, kControlLock,       kControlRelease,
+                                     kControlPassThrough,   kControlCommit};
     return codes[request - kRequestNone];
+}
+
+bool movesAtaData(uint16_t protocol) {
+    for (uint16_t p : kAtaDataProtocols)
+        if (p == protocol) return true;
+    return false;
 }
 
 // The data-transfer bits a firmware opcode needs; false for an opcode the
 // transport does not send.
 bool dataBitsOf(ByteView packet, bool withData, uint32_t& bits, uint32_t& timeout) {
-    uint16_t protocol = packet.u16(kProtocolAt);
     switch (opcodeOf(packet)) {
-    case 0x00: bits = kControlOpcodeZero; return true;
-    case 0x0F: case 0x12: case 0x13: case 0x14: case 0x1B: bits = kControlDataBits; return true;
-    case 0x10: case 0x1F: bits = withData ? kControlDataBits : 0; return true;
-    case 0x11:
-        bits = withData && (protocol == 15 || protocol == 11 || protocol == 13 || protocol == 9 ||
-                            protocol == 0x81 || protocol == 0x82 || protocol == 0x83)
-                   ? kControlDataBits
-                   : 0;
+    case kOpRescan: bits = kControlOpcodeZero; return true;
+    case kOpReconfigureUnit: case kOpGetParameter: case kOpSetParameter: case kOpCreateUnit: case kOpDataCommand1B:
+        bits = kControlDataBits;
         return true;
-    case 0x16: bits = kControlDataBits; timeout = 240; return true;
-    case 0x05: case 0x06: case 0x07: case 0x09: case 0x0A: case 0x0E: case 0x15: case 0x17: case 0x1E:
+    case kOpScsiPassThrough: case kOpDataCommand1F: bits = withData ? kControlDataBits : 0; return true;
+    case kOpAtaPassThrough: bits = withData && movesAtaData(packet.u16(kProtocolAt)) ? kControlDataBits : 0; return true;
+    case kOpDownload: bits = kControlDataBits; timeout = kDownloadTimeout; return true;
+    case kOpVerify: case kOpScanPorts: case kOpImportUnits: case kOpRebuild: case kOpRemoveDrive: case kOpFlushUnit:
+    case kOpDeleteUnit: case kOpTaskControl: case kOpCommitOrBatteryTest:
         bits = 0;
         return true;
     default: return false;
@@ -61,7 +71,7 @@ bool dataBitsOf(ByteView packet, bool withData, uint32_t& bits, uint32_t& timeou
 }
 
 size_t packetSizeOf(ByteView packet) {
-    bool longAta = opcodeOf(packet) == kOpAtaPassThrough && (packet.u8(kProtocolAt) & 0x80);
+    bool longAta = opcodeOf(packet) == kOpAtaPassThrough && (packet.u8(kProtocolAt) & kAtaLongPacket);
     return longAta ? kLongPacketSize : kPacketSize;
 }
 
@@ -78,7 +88,7 @@ void fillHeader(ByteView& buffer, const char* signature, uint32_t timeout, uint3
 // may turn the code into the one to report.
 bool returnCodeOk(uint32_t request, uint32_t& code) {
     uint32_t low = code & 0xFFFF;
-    if (code == 0 || (code >> 16) == 0x8006) return true;
+    if (code == 0 || (code & kReturnKindMask) == kReturnFirmwareError) return true;
     if (request >= kRequestFirstEvent && request <= kRequestNextEvent && (low == 1 || low == 2)) return true;
     if (request == kRequestRelease) return true;
     if (request == kRequestLock && low == 2) code = kReturnAlreadyLocked;
@@ -106,7 +116,7 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
     if (!passThrough && dataLength > size - kHeaderSize) dataLength = size - kHeaderSize;
 
     uint32_t control = controlCodeOf(request);
-    uint32_t timeout = 60;
+    uint32_t timeout = kNewerTimeout;
     if (passThrough) {
         uint32_t bits = 0;
         if (!packet || !dataBitsOf(ByteView(packet, kPacketSize), data != nullptr, bits, timeout))
@@ -151,7 +161,7 @@ int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
     std::vector<uint8_t> storage;
     if (!allocate(storage, kOldDataOffset + roundUp512(dataLength))) return last_error::api(ApiError::NoMemory);
     ByteView buffer(storage.data(), storage.size());
-    fillHeader(buffer, kOldestSignature, 10, 0);
+    fillHeader(buffer, kOldestSignature, kOldestTimeout, kControlNone);
     if (data && dataLength) buffer.copyIn(kOldDataOffset, data, dataLength);
     buffer.copyIn(kOldPacketOffset, packet, kOldPacketSize);
 

@@ -12,16 +12,13 @@
 
 namespace {
 
-// Unit table parameters and their bits.
-constexpr uint16_t kCacheFlags = 13;      // bit 0 read cache off, bit 2 write cache on
-constexpr uint16_t kOldCacheFlags = 7;    // oldest series: bit 0 write cache on
-constexpr uint16_t kReadCacheMode = 29;   // bit 5 basic, clear intelligent
+// The bits of the unit table's cache parameters.
 constexpr uint8_t kReadCacheOff = 0x01;
 constexpr uint8_t kWriteCacheOn = 0x04;
 constexpr uint8_t kBasicReadCache = 0x20;
 
 uint16_t tableOf(uint64_t unit) {
-    return static_cast<uint16_t>(0x0300 + ids::byteOf(unit, 4));
+    return unitTableOf(ids::byteOf(unit, 4));
 }
 
 int changeBits(Device& device, bool oldest, uint16_t table, uint16_t param, uint8_t bits, bool set) {
@@ -36,9 +33,9 @@ int writeCache(uint64_t unit, bool on) {
     uint8_t number = ids::byteOf(unit, 4);
     return withController(unit, kAllFamilies, [&](Device& device, int family) {
         uint16_t table = tableOf(unit);
-        int result = family == 3 ? changeBits(device, true, table, kOldCacheFlags, 0x01, on)
+        int result = family == 3 ? changeBits(device, true, table, kUnitOldCacheFlags, 0x01, on)
                                  : underConfigurationLock(device, [&] {
-                                       return changeBits(device, false, table, kCacheFlags, kWriteCacheOn, on);
+                                       return changeBits(device, false, table, kUnitCacheFlags, kWriteCacheOn, on);
                                    });
         if (result != 0) return -1;
         // The disk of a JBOD keeps its own setting; other units' disks
@@ -58,8 +55,8 @@ int readCache(uint64_t unit, bool off, bool basic) {
     return withController(unit, kNewer, [&](Device& device, int) {
         uint16_t table = tableOf(unit);
         return underConfigurationLock(device, [&] {
-            if (changeBits(device, false, table, kCacheFlags, kReadCacheOff, off) != 0) return -1;
-            return changeBits(device, false, table, kReadCacheMode, kBasicReadCache, basic);
+            if (changeBits(device, false, table, kUnitCacheFlags, kReadCacheOff, off) != 0) return -1;
+            return changeBits(device, false, table, kUnitReadCacheMode, kBasicReadCache, basic);
         });
     });
 }

@@ -49,7 +49,7 @@ bool PortMap::empty() const {
 // commands; a level that cannot be read counts as an old one.
 int portCommand(Device& device, int family, PortCommand opcode, const PortMap& ports, uint8_t autoDetect) {
     uint32_t level = 30;
-    if (readParameter(device, family == 3, 0x0402, 11, 4, &level, sizeof level) != 0) level = 30;
+    if (readParameter(device, family == 3, kInfoTable, kInfoFeatureLevel, 4, &level, sizeof level) != 0) level = 30;
     CommandPacket packet = commandPacket(opcode, level >= 35 ? 6 : 3, 0);
     if (opcode == kScanPorts) packet[134] = autoDetect;
     std::copy(ports.bytes, ports.bytes + 16, packet.begin() + 136);

@@ -16,7 +16,7 @@ namespace {
 // JBODs on the newest controllers are for SATA drives only.
 int checkJbodDrive(Device& device, uint8_t port) {
     uint8_t interface = 0;
-    if (readParameter(device, false, static_cast<uint16_t>(0x0200 + port), 24, 1, &interface, 1) != 0) return -1;
+    if (readParameter(device, false, portTable(port), kPortInterface, 1, &interface, 1) != 0) return -1;
     return interface == 1 || interface == 5 ? 0 : last_error::refuse(ApiError::SasJbod);
 }
 
@@ -38,7 +38,7 @@ int sendLayout(Device& device, int family, const CreateRequest& request, std::ve
 int announce(Device& device, int family, uint8_t controller, int type, uint8_t unit) {
     if (type == kTypeDisk || type == kTypeSpare) return 0;
     uint8_t flags = 0;
-    int result = readParameter(device, family == 3, static_cast<uint16_t>(0x0300 + unit), kUnitFlagsParam, 1,
+    int result = readParameter(device, family == 3, unitTableOf(unit), kUnitFlags, 1,
                                &flags, 1);
     if (result == 0 && !(flags & kUnitExported)) return 0;
     if (result == 0) result = notifyOs(device, controller, unit, kNotifyNewDisk);
@@ -52,7 +52,7 @@ int announce(Device& device, int family, uint8_t controller, int type, uint8_t u
 
 int checkRaid6(Device& device, int family) {
     uint8_t word[8] = {};
-    if (readParameter(device, family == 3, 0x0402, 21, sizeof word, word, sizeof word) != 0) return -1;
+    if (readParameter(device, family == 3, kInfoTable, kInfoWord, sizeof word, word, sizeof word) != 0) return -1;
     return (word[0] & 0x02) ? 0 : last_error::refuse(ApiError::NotSupported);
 }
 

@@ -19,12 +19,12 @@ int takeDown(uint64_t unit, int osAware, uint8_t flag) {
     return withController(unit, kAllFamilies, [&](Device& device, int family) {
         bool oldest = family == 3;
         uint8_t present[32] = {};
-        if (readParameter(device, oldest, 0x0003, 3, oldest ? 16 : 32, present, sizeof present) != 0) return -1;
+        if (readParameter(device, oldest, kUnitsTable, kUnitsPresenceMap, oldest ? 16 : 32, present, sizeof present) != 0) return -1;
         if (number >= (oldest ? 16 : 32) || !present[number]) return last_error::refuse(ApiError::NoUnitToDelete);
         int type = -1;
         uint8_t flags = 0;
         if (unitTopType(device, family, number, type) != 0) return -1;
-        if (readParameter(device, oldest, static_cast<uint16_t>(0x0300 + number), kUnitFlagsParam, 1, &flags, 1) != 0)
+        if (readParameter(device, oldest, unitTableOf(number), kUnitFlags, 1, &flags, 1) != 0)
             return -1;
         bool disk = osAware && type != kTypeDisk && type != kTypeSpare && (flags & kUnitExported);
         if (disk && notifyOs(device, controller, number, kNotifyRemoveDisk) != 0) {

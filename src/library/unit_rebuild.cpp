@@ -76,8 +76,8 @@ int rebuildOnto(uint64_t unit, uint64_t drive, int ignoreEcc, bool& used) {
     int type = -1;
     if (api_get_unit_type(unit, &type) != 0) return -1;
     if (!rebuildable(type)) return last_error::refuse(ApiError::BadUnitForEccPolicy);
-    uint16_t table = static_cast<uint16_t>(0x0300 + number);
-    if (setNumber(unit, kAllFamilies, table, 15, 1, ignoreEcc ? 1 : 0) != 0) return -1;
+    uint16_t table = unitTableOf(number);
+    if (setNumber(unit, kAllFamilies, table, kUnitIgnoreEcc, 1, ignoreEcc ? 1 : 0) != 0) return -1;
     if (needsDrive(unit) != 0) return -1;
     uint8_t disk = 0xFF;
     if (replacementUnit(drive, disk, used) != 0) return -1;

@@ -39,7 +39,7 @@ int api_split_mirror(uint64_t unit, int make_os_aware, api_id_list* units) {
         if (d.read(device, false, number) != 0) return -1;
         if (!isMirror(d.reportedType(0))) return last_error::refuse(ApiError::NotMirror);
         uint8_t flags = 0;
-        if (readParameter(device, false, static_cast<uint16_t>(0x0300 + number), kUnitFlagsParam, 1, &flags, 1) != 0)
+        if (readParameter(device, false, unitTableOf(number), kUnitFlags, 1, &flags, 1) != 0)
             return -1;
         if (make_os_aware && (flags & kUnitExported) &&
             notifyOs(device, controller, number, kNotifyRemoveDisk) != 0) {

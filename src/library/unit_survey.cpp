@@ -11,7 +11,7 @@
 UnitMap readUnitMap(Device& device, int family) {
     UnitMap map;
     size_t units = family == 3 ? 16 : 32;
-    if (readParameter(device, family == 3, 0x0003, 3, units, map.present, sizeof map.present) != 0) map = UnitMap{};
+    if (readParameter(device, family == 3, kUnitsTable, kUnitsPresenceMap, units, map.present, sizeof map.present) != 0) map = UnitMap{};
     return map;
 }
 

@@ -1,11 +1,14 @@
 // The controller driver's request formats: what travels through the
 // device-control call. The library builds these buffers and the driver (on
-// Linux, the lab) answers them; both sides share these definitions.
+// Linux, the lab) answers them; both sides share these definitions, and the
+// codes that travel in them are named in wire_codes.h.
 // All fields are little-endian.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/wire_codes.h"
 
 // The device-control code of every controller request.
 inline constexpr uint32_t kIoctlScsiMiniport = 0x4D008;
@@ -110,41 +113,12 @@ inline constexpr size_t kPacketSize = sizeof(FirmwarePacket);
 inline constexpr size_t kCommandBlockOffset = offsetof(FirmwarePacket, command);
 inline constexpr uint8_t kCommandHeaderSize = kCommandBlockOffset;  // FirmwarePacket::headerSize
 inline constexpr size_t kLongPacketSize = 396;
+// Bit 7 of an ATA pass-through's protocol word asks for the long packet.
+inline constexpr uint16_t kAtaLongPacket = 0x80;
 inline constexpr size_t kOldPacketOffset = 32;
 inline constexpr size_t kOldPacketSize = 512;
 inline constexpr size_t kOldDataOffset = kOldPacketOffset + kOldPacketSize;
 inline constexpr size_t kRequestBufferSize = 512;  // requests without a packet
-
-// Newer-series request codes and their control codes.
-enum DriverRequest : uint32_t {
-    kRequestNone = 0x100,
-    kRequestDriverInfo = 0x101,
-    kRequestFirstEvent = 0x102,
-    kRequestLastEvent = 0x103,
-    kRequestPreviousEvent = 0x104,
-    kRequestNextEvent = 0x105,
-    kRequestLock = 0x106,
-    kRequestRelease = 0x107,
-    kRequestPassThrough = 0x108,
-    kRequestCommit = 0x109,
-};
-
-// The control codes of the requests other than the pass-through.
-enum DriverControl : uint32_t {
-    kControlNone = 0x00000000,
-    kControlDriverInfo = 0x00000001,
-    kControlLastEvent = 0xE0000001,
-    kControlFirstEvent = 0xE0000002,
-    kControlPreviousEvent = 0xE0000003,
-    kControlNextEvent = 0xE0000004,
-    kControlLock = 0xD0000000,
-    kControlRelease = 0xD0000001,
-    kControlCommit = 0xFFFF0002,
-};
-
-inline constexpr uint32_t kControlPassThrough = 0xF0000000;
-inline constexpr uint32_t kControlDataBits = 0xE000;
-inline constexpr uint32_t kControlOpcodeZero = 0x1000;
 
 // Driver return codes. A failed firmware command comes back with the upper
 // half 0x8006, and its packet tells what the firmware said.
@@ -158,11 +132,4 @@ enum DriverReturn : uint32_t {
     kReturnCannotExecute = 0x8007,
     kReturnFirmwareError = 0x80060000,
 };
-
-// Firmware opcodes (low 5 bits of the opcode byte).
-enum FirmwareOpcode : uint8_t {
-    kOpGetParameter = 0x12,
-    kOpSetParameter = 0x13,
-    kOpAtaPassThrough = 0x11,
-    kOpDriverInfoOld = 0x1D,
-};
+inline constexpr uint32_t kReturnKindMask = 0xFFFF0000;  // the upper half

@@ -54,6 +54,5 @@ enum : uint16_t {
     kFirmwareImageSrl = 0x0236,
 };
 
-// The download command's opcode byte, and the size of its pieces.
-inline constexpr uint8_t kOpDownloadByte = 0x56;
+// The size of the pieces the download command carries.
 inline constexpr size_t kDownloadChunk = 8192;

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/wire_codes.h"
+
 #pragma pack(push, 1)
 
 // The command block of the pass-through (packet bytes 128..151).
@@ -31,7 +33,6 @@ static_assert(offsetof(ScsiPassThroughBlock, cdb) == 8);
 
 #pragma pack(pop)
 
-inline constexpr uint8_t kOpScsiPassThrough = 0x10;
 inline constexpr uint8_t kScsiPassThroughFlags = 0x10;
 inline constexpr uint8_t kEnclosureTargetBase = 0x40;
 

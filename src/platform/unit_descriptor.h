@@ -1,22 +1,14 @@
 // The firmware's unit descriptor: the table of configuration elements that
-// describes one top-level unit, read from the unit's parameter table
-// (0x0300 + unit: parameter 9 the element count, 10 the element size, 11 the
-// elements). The library decodes it and the lab renders it; both sides share
-// these definitions. All fields are little-endian.
+// describes one top-level unit, read from the unit's parameter table (its
+// element count, element size and elements). The library decodes it and the
+// lab renders it; both sides share these definitions. All fields are
+// little-endian.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// The unit descriptor parameters of a unit's table.
-enum UnitDescriptorParam : uint16_t {
-    kUnitFlagsParam = 3,
-    kElementCountParam = 9,
-    kElementSizeParam = 10,
-    kElementsParam = 11,
-    kUnitCapacityParam = 12,
-    kSecondHalfCapacityParam = 19,  // the second half of a migrating unit
-};
+#include "platform/wire_codes.h"
 
 #pragma pack(push, 1)
 

@@ -53,7 +53,7 @@ struct Param {
 // The parameter addressed by a wire table id and parameter id, with the
 // object number taken out of the table id; null when the firmware has no
 // such table (`tableKnown` false) or no such parameter in it.
-const Param* findParam(uint16_t wireTable, uint16_t param, int& objectNumber, bool& tableKnown);
+const Param* findParam(uint16_t wireId, uint16_t param, int& objectNumber, bool& tableKnown);
 
 // The parameter's size on the series asked (0: any size).
 size_t paramSize(const Param& param, bool oldest);

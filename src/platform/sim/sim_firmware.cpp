@@ -33,9 +33,6 @@ enum : uint16_t {
     kInvalidListField = 0x01D0,
 };
 
-// The oldest series' opcode that reads the controller's error log.
-constexpr uint8_t kOpErrorLogOld = 0x19;
-
 struct Address {
     const lab::Param* param = nullptr;
     int number = 0;
@@ -47,9 +44,10 @@ struct Address {
 // The table as its owners name it: most tables travel with bit 15 set, but
 // the battery and background task tables carry it in their own ids.
 unsigned tableName(uint16_t wire) {
-    unsigned plain = wire & 0x7FFF;
-    bool ownBit = plain == 0x0006 || plain == 0x040C || (plain >= 0x0410 && plain <= 0x0416);
-    return ownBit ? wire : plain;
+    uint16_t withBit = wireTable(wire);
+    bool ownBit = withBit == kBbuTable || withBit == kTasksTable ||
+                  (withBit >= kSlotTables && withBit < kSlotTables + kSlotTableCount);
+    return ownBit ? wire : static_cast<uint16_t>(wire & ~kTableWireBit);
 }
 
 std::string where(const Address& a) {
@@ -108,32 +106,32 @@ bool SimFirmware::fail(uint16_t code, const std::string& description) {
 
 // The commands of each series, by opcode (the low 5 bits of the opcode byte).
 const SimFirmware::Command SimFirmware::kCommands[] = {
-    {0x00, true, false, true, &SimFirmware::rescanDriver},
-    {0x05, true, true, true, &SimFirmware::verify},
-    {0x06, true, true, true, &SimFirmware::scanPorts},
-    {0x07, true, true, true, &SimFirmware::importUnits},
-    {0x09, true, true, true, &SimFirmware::rebuild},
-    {0x0A, true, true, true, &SimFirmware::removeDrive},
-    {0x0E, true, true, false, &SimFirmware::flushUnit},
-    {0x0F, true, false, true, &SimFirmware::reconfigureUnit},
+    {kOpRescan, true, false, true, &SimFirmware::rescanDriver},
+    {kOpVerify, true, true, true, &SimFirmware::verify},
+    {kOpScanPorts, true, true, true, &SimFirmware::scanPorts},
+    {kOpImportUnits, true, true, true, &SimFirmware::importUnits},
+    {kOpRebuild, true, true, true, &SimFirmware::rebuild},
+    {kOpRemoveDrive, true, true, true, &SimFirmware::removeDrive},
+    {kOpFlushUnit, true, true, false, &SimFirmware::flushUnit},
+    {kOpReconfigureUnit, true, false, true, &SimFirmware::reconfigureUnit},
     {kOpScsiPassThrough, true, false, false, &SimFirmware::scsiPassThrough},
     {kOpAtaPassThrough, true, true, false, &SimFirmware::ataPassThrough},
     {kOpGetParameter, true, true, false, &SimFirmware::getParameter},
     {kOpSetParameter, true, true, true, &SimFirmware::setParameter},
-    {0x14, true, true, true, &SimFirmware::createUnit},
-    {0x15, true, true, true, &SimFirmware::deleteUnit},
-    {0x16, true, true, false, &SimFirmware::download},
-    {0x17, true, true, true, &SimFirmware::taskControl},
-    {0x18, false, true, true, &SimFirmware::mediaScan},
+    {kOpCreateUnit, true, true, true, &SimFirmware::createUnit},
+    {kOpDeleteUnit, true, true, true, &SimFirmware::deleteUnit},
+    {kOpDownload, true, true, false, &SimFirmware::download},
+    {kOpTaskControl, true, true, true, &SimFirmware::taskControl},
+    {kOpMediaScan, false, true, true, &SimFirmware::mediaScan},
     {kOpErrorLogOld, false, true, false, &SimFirmware::errorLog},
-    {0x1C, false, true, true, &SimFirmware::nextEvent},
+    {kOpNextEventOld, false, true, true, &SimFirmware::nextEvent},
     {kOpDriverInfoOld, false, true, false, &SimFirmware::driverVersion},
-    {0x1E, true, true, true, &SimFirmware::commitOrBatteryTest},
+    {kOpCommitOrBatteryTest, true, true, true, &SimFirmware::commitOrBatteryTest},
 };
 
 bool SimFirmware::execute(ByteView packet, ByteView data) {
     packet_ = packet;
-    uint8_t opcode = arg(0) & 0x1F;
+    uint8_t opcode = arg(offsetof(CommandBlock, opcode)) & kOpcodeMask;
     if (oldest_) packet_.setU8(4, 0);
     else packet_.setU8(132, 0);
     for (const Command& command : kCommands)
@@ -159,13 +157,13 @@ static bool locate(ByteView& data, bool oldest, Address& a, bool& tableKnown) {
     size_t header = oldest ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
     if (data.size() < header) return false;
     if (oldest) {
-        a.table = static_cast<uint16_t>(data.u16(0) | 0x8000);
-        a.parameter = data.u8(2);
-        a.size = data.u8(3);
+        a.table = wireTable(data.u16(offsetof(OldParameterBlock, table)));
+        a.parameter = data.u8(offsetof(OldParameterBlock, parameter));
+        a.size = data.u8(offsetof(OldParameterBlock, size));
     } else {
-        a.table = data.u16(0);
-        a.parameter = data.u16(2);
-        a.size = data.u16(4);
+        a.table = data.u16(offsetof(ParameterBlock, table));
+        a.parameter = data.u16(offsetof(ParameterBlock, parameter));
+        a.size = data.u16(offsetof(ParameterBlock, size));
     }
     a.param = lab::findParam(a.table, a.parameter, a.number, tableKnown);
     return true;
@@ -203,12 +201,12 @@ static Refusal check(const LabJson& c, ByteView& data, bool oldest, bool set, Ad
     if (set && !a.param->writable) return {kNotChangeable, where(a)};
     header = oldest ? sizeof(OldParameterBlock) : sizeof(ParameterBlock);
     if (data.size() < header + a.size) return {kListLengthError, where(a)};
-    if (set && (a.table & 0x7FFF) == 0x0006 && !c.value("bbu", LabJson()).is_object())
+    if (set && wireTable(a.table) == kBbuTable && !c.value("bbu", LabJson()).is_object())
         return {kBbuNotPresent, where(a)};
     if (a.param->needsObject && !objectOf(c, a.param->scope, a.number))
         return {a.param->scope == lab::Scope::Unit ? kUnitNotPresent : kInvalidForPort, where(a)};
     // An empty serial stands for a serial number memory that cannot be read.
-    if (!set && (a.table & 0x7FFF) == 0x0402 && a.parameter == 9 &&
+    if (!set && wireTable(a.table) == wireTable(kInfoTable) && a.parameter == kInfoSerial &&
         lab::text(c, "serial", lab::kDefaultSerial).empty())
         return {kDeviceNotDetected, where(a)};
     return {};
@@ -224,7 +222,7 @@ bool SimFirmware::getParameter(ByteView data) {
     std::vector<uint8_t> value(a.size);
     lab::readParam(*a.param, {c, object, a.number, now_}, value.data(), value.size());
     data.copyIn(header, value.data(), value.size());
-    if (!oldest_) data.setU16(6, static_cast<uint16_t>(a.size));
+    if (!oldest_) data.setU16(offsetof(ParameterBlock, actualSize), static_cast<uint16_t>(a.size));
     return true;
 }
 

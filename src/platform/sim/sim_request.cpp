@@ -13,8 +13,9 @@
 namespace {
 
 bool signatureIs(ByteView& buffer, const char (&expected)[8]) {
-    char signature[8];
-    return buffer.copyOut(4, signature, 8) && std::memcmp(signature, expected, 8) == 0;
+    char signature[sizeof(MiniportHeader::signature)];
+    return buffer.copyOut(offsetof(MiniportHeader, signature), signature, sizeof signature) &&
+           std::memcmp(signature, expected, sizeof signature) == 0;
 }
 
 // Parses "1.2.3.4" into the driver information block's four numbers.
@@ -31,11 +32,11 @@ void versionNumbers(const std::string& text, uint16_t out[4]) {
 }  // namespace
 
 uint32_t SimRequest::run() {
-    if (buffer_.u32(0) != kHeaderSize) {
+    if (buffer_.u32(offsetof(MiniportHeader, headerLength)) != kHeaderSize) {
         setReturn(kReturnBadLength);
         return 0;
     }
-    if (buffer_.u32(24) != buffer_.size() - kHeaderSize) {
+    if (buffer_.u32(offsetof(MiniportHeader, length)) != buffer_.size() - kHeaderSize) {
         setReturn(kReturnBadLength);
         return 0;
     }
@@ -52,18 +53,20 @@ uint32_t SimRequest::run() {
 
 void SimRequest::newerSeries() {
     setReturn(0);
-    uint32_t control = buffer_.u32(16);
-    bool passThroughRequest = (control & 0xFFFF0000u) == kControlPassThrough;
+    uint32_t control = buffer_.u32(offsetof(MiniportHeader, controlCode));
+    bool passThroughRequest = (control & kControlKindMask) == kControlPassThrough;
     if (fault_ && !passThroughRequest) {
         setReturn(fault_);
         return;
     }
     switch (control) {
-    case 0x00000001: driverInformation(); return;
-    case 0xE0000001: case 0xE0000002: case 0xE0000003: case 0xE0000004: event(control); return;
-    case 0xD0000000: lock(); return;
-    case 0xD0000001: release(); return;
-    case 0xFFFF0002: return;  // commit: the lab keeps nothing pending
+    case kControlDriverInfo: driverInformation(); return;
+    case kControlLastEvent: case kControlFirstEvent: case kControlPreviousEvent: case kControlNextEvent:
+        event(control);
+        return;
+    case kControlLock: lock(); return;
+    case kControlRelease: release(); return;
+    case kControlCommit: return;  // the lab keeps nothing pending
     default: break;
     }
     if (passThroughRequest) {
@@ -100,7 +103,7 @@ void SimRequest::event(uint32_t control) {
     uint32_t sequence = record.u32(0);
     static const lab::EventWalk kWalks[] = {lab::EventWalk::Last, lab::EventWalk::First, lab::EventWalk::Before,
                                            lab::EventWalk::After};
-    const LabJson* event = lab::findEvent(state_, kWalks[(control & 0xF) - 1], sequence);
+    const LabJson* event = lab::findEvent(state_, kWalks[(control & kControlEventWalkMask) - 1], sequence);
     record.fill(0, 0, kRecordSize);
     if (!event) return;
     record.setU32(0, static_cast<uint32_t>(lab::number(*event, "id", 0)));
@@ -157,8 +160,9 @@ void SimRequest::passThrough(uint32_t control) {
         return;
     }
     ByteView packet = buffer_.sub(kHeaderSize, kPacketSize);
-    uint8_t opcode = packet.u8(128) & 0x1F;
-    size_t packetSize = (opcode == kOpAtaPassThrough && (packet.u16(134) & 0x80)) ? kLongPacketSize : kPacketSize;
+    uint8_t opcode = packet.u8(kCommandBlockOffset + offsetof(CommandBlock, opcode)) & kOpcodeMask;
+    bool longForm = packet.u16(kCommandBlockOffset + offsetof(CommandBlock, parameterCount)) & kAtaLongPacket;
+    size_t packetSize = opcode == kOpAtaPassThrough && longForm ? kLongPacketSize : kPacketSize;
     if (buffer_.size() < kHeaderSize + packetSize) {
         setReturn(kReturnBadLength);
         return;

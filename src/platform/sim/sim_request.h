@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/bytes.h"
+#include "platform/driver_interface.h"
 #include "platform/sim/lab_store.h"
 
 class SimDriver;
@@ -33,7 +34,7 @@ private:
     void lock();
     void release();
     void passThrough(uint32_t controlCode);
-    void setReturn(uint32_t code) { buffer_.setU32(20, code); }
+    void setReturn(uint32_t code) { buffer_.setU32(offsetof(MiniportHeader, returnCode), code); }
 
     SimDriver& driver_;
     int controller_;

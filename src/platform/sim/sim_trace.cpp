@@ -53,9 +53,9 @@ std::string parameterText(bool set, uint32_t table, uint32_t parameter, uint32_t
 std::string passThroughText(ByteView& request) {
     size_t packetAt = kHeaderSize;
     uint8_t opcodeByte = request.u8(packetAt + kCommandBlockOffset);
-    uint8_t opcode = opcodeByte & 0x1F;
+    uint8_t opcode = opcodeByte & kOpcodeMask;
     // The ATA pass-through's long packet, as the driver sizes it.
-    bool longPacket = opcode == kOpAtaPassThrough && (request.u16(packetAt + kCommandBlockOffset + offsetof(CommandBlock, parameterCount)) & 0x80) &&
+    bool longPacket = opcode == kOpAtaPassThrough && (request.u16(packetAt + kCommandBlockOffset + offsetof(CommandBlock, parameterCount)) & kAtaLongPacket) &&
                       request.size() >= packetAt + kLongPacketSize;
     size_t packetSize = longPacket ? kLongPacketSize : kPacketSize;
     size_t dataAt = packetAt + packetSize;
@@ -67,7 +67,7 @@ std::string passThroughText(ByteView& request) {
                              request, dataAt + sizeof(ParameterBlock));
     }
     // A piece of a firmware image: its size rather than its bytes.
-    if (opcode == (kOpDownloadByte & 0x1F))
+    if (opcode == kOpDownload)
         return text + withBytes("cmd", request, packetAt + kCommandBlockOffset, packetSize - kCommandBlockOffset) +
                " image " + std::to_string(request.size() > dataAt ? request.size() - dataAt : 0);
     return text + withBytes("cmd", request, packetAt + kCommandBlockOffset, packetSize - kCommandBlockOffset) +
@@ -100,7 +100,7 @@ std::string newerText(ByteView& request) {
         if (r.control != control) continue;
         return r.withNumber ? r.text + (" " + std::to_string(request.u32(kHeaderSize))) : r.text;
     }
-    if ((control & 0xFFFF0000u) == kControlPassThrough && request.size() >= kHeaderSize + kPacketSize)
+    if ((control & kControlKindMask) == kControlPassThrough && request.size() >= kHeaderSize + kPacketSize)
         return passThroughText(request);
     return "control " + hex(control, 8);
 }
@@ -108,7 +108,7 @@ std::string newerText(ByteView& request) {
 std::string oldestText(ByteView& request) {
     if (request.size() < kOldDataOffset) return "old short";
     uint8_t opcodeByte = request.u8(kOldPacketOffset);
-    uint8_t opcode = opcodeByte & 0x1F;
+    uint8_t opcode = opcodeByte & kOpcodeMask;
     std::string text = "old op " + hex(opcodeByte, 2);
     if (opcode == kOpGetParameter || opcode == kOpSetParameter) {
         size_t at = kOldDataOffset;

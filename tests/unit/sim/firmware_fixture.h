@@ -151,7 +151,7 @@ protected:
         std::vector<uint8_t> block(8 + kElementSize, 0);
         ByteView v(block.data(), block.size());
         v.setU16(0, static_cast<uint16_t>(0x8300 + unit));
-        v.setU16(2, kElementsParam);
+        v.setU16(2, kUnitElements);
         v.setU16(4, kElementSize);
         Answer a = command({0x52, 2, 0, 0, 0, 0, 1, 0}, block);
         EXPECT_EQ(0, a.status);
