@@ -33,11 +33,9 @@ int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
     std::vector<uint8_t> raw(sizeof log, 0);
     int result = withController(id, kAllFamilies, [&](Device& device, int family) {
         if (family == 3) {
-            uint8_t packet[kOldPacketSize] = {};
-            packet[0] = 0x59;
-            packet[1] = 2;
-            packet[6] = 2;
-            return sendOldest(device, packet, raw.data(), raw.size());
+            CommandBlock block = commandBlock(kErrorLogOldCommand);
+            block.setCount(kErrorLogOldCount);
+            return sendCommand(device, true, block, raw.data(), raw.size());
         }
         uint8_t bytes[2] = {};
         uint64_t size = kDefaultLogSize;

@@ -57,12 +57,11 @@ int api_get_driver_version(uint64_t id, char (&version)[128]) {
     return withController(id, kAllFamilies, [&](Device& device, int family) {
         uint16_t v[4] = {};
         if (family == 3) {
-            uint8_t packet[kOldPacketSize] = {};
-            packet[0] = 0x1D;
-            packet[1] = 2;
-            packet[2] = 1;
+            OldFirmwarePacket packet{};
+            packet.command = commandBlock(kDriverInfoOldCommand);
+            packet.command.requestId = kDriverInfoOldRequest;
             if (sendOldest(device, packet, nullptr, 0) != 0) return -1;
-            for (int i = 0; i < 4; ++i) v[i] = static_cast<uint16_t>(packet[40 + 2 * i] | packet[41 + 2 * i] << 8);
+            for (int i = 0; i < 4; ++i) v[i] = packet.driverVersion[i];
             std::snprintf(version, sizeof version, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
             return 0;
         }

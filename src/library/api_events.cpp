@@ -22,8 +22,6 @@ constexpr size_t kDriverRecordSize = 112;
 constexpr size_t kDriverTextAt = 14;
 constexpr int kEventType = 4;        // catalog: newer-series events
 constexpr int kOldestEventType = 15; // catalog: oldest-series events, severity digit first
-constexpr uint8_t kOldestNextEvent = 0x5C;
-constexpr uint8_t kOldestNextEventSize = 4;
 
 // The driver's texts (and the catalog's) leave here printable: a message
 // or parameter cannot add a line to the event list or drive the terminal.
@@ -69,11 +67,9 @@ int newerEvent(uint64_t controller, uint32_t request, uint32_t sequence, api_eve
 // The oldest series hands out the next pending event: its code in the low
 // byte and a unit number in the high byte of the answer.
 int oldestEvent(Device& device, api_event_record* record) {
-    uint8_t packet[kOldPacketSize] = {};
-    packet[0] = kOldestNextEvent;
-    packet[1] = kOldestNextEventSize;
+    CommandBlock block = commandBlock(kNextEventOldCommand);
     uint8_t data[2] = {};
-    if (sendOldest(device, packet, data, sizeof data) != 0) return -1;
+    if (sendCommand(device, true, block, data, sizeof data) != 0) return -1;
     if (!record) return 0;
     uint8_t code = data[0], parameter = data[1];
     record->code = code;

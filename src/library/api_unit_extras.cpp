@@ -146,15 +146,17 @@ int memberMayLeave(const UnitDescriptor& d, const ElementMatch& m) {
 int api_remove_drive(uint64_t drive) {
     uint8_t status = 0;
     if (api_get_drive_status(drive, &status) != 0) return -1;
-    if (!(status & 0x80)) return last_error::refuse(ApiError::RemovePortEmpty);
+    if (!(status & kDrivePresent)) return last_error::refuse(ApiError::RemovePortEmpty);
     uint64_t unit = 0;
     if (api_get_drive_unit_id(drive, &unit) != 0) return -1;
     uint8_t number = ids::byteOf(unit, 4);
     if (number != 0xFF) {
         int type = -1;
         if (api_get_unit_type(unit, &type) != 0) return -1;
-        if (type == 12 || type == 13 || type == 14) {
-            if (simpleCommand(unit, 0x15, {{131, number}, {135, 0}}) != 0) return -1;
+        if (type == kTypeDisk || type == kTypeSpare || type == kTypeSubunit) {
+            CommandBlock remove = commandBlock(kDeleteUnitCommand, number);
+            remove.argument2 = kDeleteForRemoval;
+            if (simpleCommand(unit, remove) != 0) return -1;
         } else if (withElement(drive, kAllFamilies,
                                [](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
                                    return memberMayLeave(d, m);
@@ -162,38 +164,36 @@ int api_remove_drive(uint64_t drive) {
             return -1;
         }
     }
-    return simpleCommand(drive, 0x0A, {{135, ids::byteOf(drive, 2)}});
+    CommandBlock remove = commandBlock(kRemoveDriveCommand);
+    remove.argument2 = ids::byteOf(drive, 2);
+    return simpleCommand(drive, remove);
 }
 
-// The flush command for the unit (opcode 0x0E, the unit in byte 131).
 int api_flush_unit_cache(uint64_t unit) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
-    return simpleCommand(unit, 0x0E, {{131, ids::byteOf(unit, 4)}});
+    return simpleCommand(unit, commandBlock(kFlushUnitCommand, ids::byteOf(unit, 4)));
 }
 
-// Request 0x109 on the newer series; the oldest series commits with its
-// opcode 0x1E.
+// The commit request on the newer series; the oldest series commits with a
+// firmware command.
 int api_commit_controller(uint64_t controller) {
     return withController(controller, kAllFamilies, [](Device& device, int family) {
         if (family == 3) {
-            uint8_t packet[kOldPacketSize] = {};
-            packet[0] = 0x1E;
-            packet[1] = 2;
-            return sendOldest(device, packet, nullptr, 0);
+            CommandBlock commit = commandBlock(kCommitOrBatteryTestCommand);
+            return sendCommand(device, true, commit, nullptr, 0);
         }
         return sendNewer(device, kRequestCommit, nullptr, nullptr, 0);
     });
 }
 
-// The battery test (opcode 0x1E on the newer series) needs a battery.
+// The battery test (the oldest series' commit command, on the newer
+// series) needs a battery.
 int api_start_bbu_test(uint64_t controller) {
     uint32_t present = 0;
     if (api_get_bbu_battery_present(controller, &present) != 0) return -1;
     if (!present) return last_error::refuse(ApiError::NoBattery);
     return withController(controller, kNewer, [](Device& device, int) {
-        uint8_t packet[kPacketSize] = {};
-        packet[128] = 0x1E;
-        packet[129] = 2;
-        return sendNewer(device, kRequestPassThrough, packet, nullptr, 0);
+        CommandBlock test = commandBlock(kCommitOrBatteryTestCommand);
+        return sendCommand(device, false, test, nullptr, 0);
     });
 }

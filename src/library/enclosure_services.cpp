@@ -131,7 +131,6 @@ bool kindOfId(uint64_t id, Kind& kind) {
 }
 
 int scsi(Device& device, uint64_t id, uint8_t lun, uint8_t (&cdb)[16], void* data, size_t length) {
-    uint8_t packet[kPacketSize] = {};
     ScsiPassThroughBlock block{};
     uint8_t index = ids::byteOf(id, 4);
     block.opcode = kOpScsiPassThrough;
@@ -145,9 +144,8 @@ int scsi(Device& device, uint64_t id, uint8_t lun, uint8_t (&cdb)[16], void* dat
     block.flags = kScsiPassThroughFlags;
     cdb[1] = static_cast<uint8_t>((cdb[1] & 0x1F) | (lun & 7) << 5);
     std::memcpy(block.cdb, cdb, sizeof cdb);
-    std::memcpy(packet + kCommandBlockOffset, &block, sizeof block);
-    int result = sendNewer(device, kRequestPassThrough, packet, data, length);
-    std::memcpy(cdb, packet + kCommandBlockOffset + offsetof(ScsiPassThroughBlock, cdb), sizeof cdb);
+    int result = sendCommand(device, false, block, data, length);
+    std::memcpy(cdb, block.cdb, sizeof cdb);
     return result;
 }
 

@@ -75,6 +75,13 @@ void fillReport(const FirmwareImageHeader& header, const DriverInfoBlock& driver
     report.image_version_end = 0;
 }
 
+// One download command carrying `piece`.
+int sendDownload(Device& device, bool oldest, uint8_t* piece, size_t size) {
+    CommandBlock block = commandBlock(kDownloadCommand);
+    block.setCount(kDownloadCount);
+    return sendCommand(device, oldest, block, piece, size);
+}
+
 // One pass of the newer series' download: the pieces in order under the
 // configuration lock.
 int sendPieces(Device& device, const uint8_t* image, uint32_t length) {
@@ -83,12 +90,7 @@ int sendPieces(Device& device, const uint8_t* image, uint32_t length) {
     for (uint32_t at = 0; at < length; at += kDownloadChunk) {
         size_t size = std::min<size_t>(kDownloadChunk, length - at);
         piece.assign(image + at, image + at + size);
-        uint8_t packet[kPacketSize] = {};
-        packet[kCommandBlockOffset] = kDownloadCommand.opcodeByte;
-        packet[kCommandBlockOffset + 1] = kDownloadCommand.size;
-        packet[kCommandBlockOffset + 6] = kDownloadWord & 0xFF;
-        packet[kCommandBlockOffset + 7] = kDownloadWord >> 8;
-        if (sendNewer(device, kRequestPassThrough, packet, piece.data(), piece.size()) == 0) continue;
+        if (sendDownload(device, false, piece.data(), piece.size()) == 0) continue;
         const api_last_error& r = last_error::record();
         bool nextExpected = (r.layers & API_ERROR_LAYER_FIRMWARE) && (r.layers & API_ERROR_NEWER_REQUEST) &&
                             r.firmware_code == kFirmwareNextImageBuffer;
@@ -107,13 +109,8 @@ int sendPieces(Device& device, const uint8_t* image, uint32_t length) {
 
 int sendImage(Device& device, int family, const uint8_t* image, uint32_t length) {
     if (family == 3) {
-        uint8_t packet[kOldPacketSize] = {};
-        packet[0] = kDownloadCommand.opcodeByte;
-        packet[1] = kDownloadCommand.size;
-        packet[6] = kDownloadWord & 0xFF;
-        packet[7] = kDownloadWord >> 8;
         std::vector<uint8_t> copy(image, image + length);
-        return sendOldest(device, packet, copy.data(), copy.size());
+        return sendDownload(device, true, copy.data(), copy.size());
     }
     if (sendPieces(device, image, length) == 0) return 0;
     const api_last_error& r = last_error::record();

@@ -27,9 +27,8 @@ const Action kActions[] = {Action::Rescan,       Action::Rescan,        Action::
 // a driver that does not take it rescans on a read of the controller's
 // serial number through the oldest series' path.
 int rescan(Device& device) {
-    uint8_t packet[kPacketSize] = {};
-    packet[129] = 2;
-    int result = sendNewer(device, kRequestPassThrough, packet, nullptr, 0);
+    CommandBlock block = commandBlock(kRescanCommand);
+    int result = sendCommand(device, false, block, nullptr, 0);
     if (result != 0) {
         char serial[20];
         result = readParameter(device, true, kInfoTable, kInfoSerial, sizeof serial, serial, sizeof serial);

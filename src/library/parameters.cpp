@@ -18,21 +18,13 @@ uint8_t unitArgument(uint16_t table) {
     return table >= kUnitTables && table < kUnitTables + kUnitTableCount ? static_cast<uint8_t>(table - kUnitTables) : 0;
 }
 
-// Runs one parameter command; `block` holds the header and the value.
-int exchange(Device& device, bool oldest, bool set, uint16_t table, std::vector<uint8_t>& block) {
-    if (oldest) {
-        uint8_t packet[kOldPacketSize] = {};
-        packet[0] = set ? 0x53 : 0x52;
-        packet[1] = 2;
-        packet[3] = unitArgument(table);
-        packet[6] = 1;
-        return sendOldest(device, packet, block.data(), block.size());
-    }
-    uint8_t packet[kPacketSize] = {};
-    packet[128] = set ? 0x53 : 0x52;
-    packet[129] = 2;
-    packet[134] = 1;
-    return sendNewer(device, kRequestPassThrough, packet, block.data(), block.size());
+// Runs one parameter command; `data` holds the parameter block's header and
+// the value.
+int exchange(Device& device, bool oldest, bool set, uint16_t table, std::vector<uint8_t>& data) {
+    CommandBlock block =
+        commandBlock(set ? kSetParameterCommand : kGetParameterCommand, oldest ? unitArgument(table) : 0);
+    block.setCount(kParameterCount);
+    return sendCommand(device, oldest, block, data.data(), data.size());
 }
 
 // The block header of either series; the value follows at the returned

@@ -14,10 +14,10 @@
 int addDriveOn(Device& device, int family, uint8_t port) {
     uint8_t status[128] = {};
     if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
-    if (status[port] & 0x80) return last_error::refuse(ApiError::PortInUse);
+    if (status[port] & kDrivePresent) return last_error::refuse(ApiError::PortInUse);
     PortMap map;
     map.add(port);
-    return portCommand(device, family, kScanPorts, map, kAutoDetectOn);
+    return portCommand(device, family, kOpScanPorts, map, kAutoDetectOn);
 }
 
 int api_add_drive(uint64_t port, uint64_t* drive) {
@@ -40,7 +40,7 @@ int importOn(Device& device, int family, uint8_t controller, const api_id_list& 
     PortMap map;
     for (uint8_t port : checked.ports) map.add(port);
     UnitMap before = readUnitMap(device, family);
-    if (portCommand(device, family, kImportUnits, map, 0) != 0) return -1;
+    if (portCommand(device, family, kOpImportUnits, map) != 0) return -1;
     UnitMap after = readUnitMap(device, family);
     listNewUnits(device, family, controller, before, after, units);
     return osAware ? notifyOs(device, controller, 0xFF, kNotifyNewDisk) : 0;
@@ -63,7 +63,7 @@ namespace {
 
 // The ports of `list` on the controller's side: every id a drive or port
 // of controller `controller` below port 128.
-int autoDetect(uint64_t controller, const api_id_list* list, uint8_t mode) {
+int autoDetect(uint64_t controller, const api_id_list* list, AutoDetect mode) {
     return withController(controller, kNewer, [&](Device& device, int family) {
         if (!list || list->count == 0) return 0;
         PortMap map;
@@ -74,7 +74,7 @@ int autoDetect(uint64_t controller, const api_id_list* list, uint8_t mode) {
             if (!ok) return last_error::refuse(ApiError::ScanBadPort);
             map.add(ids::byteOf(id, 2));
         }
-        return portCommand(device, family, kScanPorts, map, mode);
+        return portCommand(device, family, kOpScanPorts, map, mode);
     });
 }
 

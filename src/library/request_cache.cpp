@@ -82,9 +82,9 @@ uint32_t u32At(const uint8_t* buffer, size_t at) {
 
 // The ATA command block at `block` asks for the drive's SMART data.
 bool isSmartRead(const uint8_t* buffer, size_t size, size_t block) {
-    if (size < block + kAtaRegisters + sizeof(AtaTaskFile)) return false;
+    if (size < block + offsetof(AtaPassThroughBlock, registers) + sizeof(AtaTaskFile)) return false;
     AtaTaskFile registers;
-    std::memcpy(&registers, buffer + block + kAtaRegisters, sizeof registers);
+    std::memcpy(&registers, buffer + block + offsetof(AtaPassThroughBlock, registers), sizeof registers);
     return registers.command == kAtaSmart && registers.features == kSmartReadData;
 }
 

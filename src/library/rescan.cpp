@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kDrivePresent = 0x80;
 // A port whose drive the controller keeps aside for itself.
 constexpr uint8_t kDriveReserved = 232;
 
@@ -25,7 +24,7 @@ int scanOccupiedPorts(uint64_t controller) {
         PortMap map;
         for (uint8_t p = 0; p < 128; ++p)
             if (status[p] & kDrivePresent) map.add(p);
-        return map.empty() ? 0 : portCommand(device, family, kScanPorts, map, kAutoDetectOn);
+        return map.empty() ? 0 : portCommand(device, family, kOpScanPorts, map, kAutoDetectOn);
     });
 }
 
@@ -40,8 +39,9 @@ int clearHalfMadeUnits(uint64_t controller) {
         if (flags == 0 || (flags & 0x83)) continue;
         api_id_list drives{};
         if (api_get_unit_drive_list(units.ids[i], &drives) != 0) return -1;
-        if (simpleCommand(units.ids[i], 0x15, {{131, ids::byteOf(units.ids[i], 4)}, {135, kDeleteForRemoval}}) != 0)
-            return -1;
+        CommandBlock remove = commandBlock(kDeleteUnitCommand, ids::byteOf(units.ids[i], 4));
+        remove.argument2 = kDeleteForRemoval;
+        if (simpleCommand(units.ids[i], remove) != 0) return -1;
         for (uint32_t d = 0; d < drives.count; ++d)
             if (ids::byteOf(drives.ids[d], 2) != 0xFF && api_remove_drive(drives.ids[d]) != 0) return -1;
     }

@@ -21,30 +21,6 @@ uint8_t timeoutClass(unsigned seconds) {
     return static_cast<uint8_t>(seconds < 10 ? 0 : seconds / 10);
 }
 
-void putRegisters(ByteView& block, const AtaTaskFile& r) {
-    size_t at = kAtaRegisters;
-    block.setU16(at + 0, r.features);
-    block.setU16(at + 2, r.sectorCount);
-    block.setU16(at + 4, r.sectorNumber);
-    block.setU16(at + 6, r.cylinderLow);
-    block.setU16(at + 8, r.cylinderHigh);
-    block.setU8(at + 10, r.device);
-    block.setU8(at + 11, r.command);
-}
-
-AtaTaskFile takeRegisters(ByteView& block) {
-    size_t at = kAtaRegisters;
-    AtaTaskFile r{};
-    r.features = block.u16(at + 0);
-    r.sectorCount = block.u16(at + 2);
-    r.sectorNumber = block.u16(at + 4);
-    r.cylinderLow = block.u16(at + 6);
-    r.cylinderHigh = block.u16(at + 8);
-    r.device = block.u8(at + 10);
-    r.command = block.u8(at + 11);
-    return r;
-}
-
 }  // namespace
 
 size_t ataDataLength(const AtaTaskFile& r) {
@@ -57,21 +33,17 @@ int ataPassThrough(Device& device, bool oldest, uint8_t port, AtaCommand& comman
     if (data && size < length) {
         return last_error::refuse(ApiError::BufferTooSmall);
     }
-    // The oldest series carries the command block at the start of its
-    // packet; the newer series after the packet's 128-byte header block.
-    uint8_t packet[kOldPacketSize] = {};
-    size_t base = oldest ? 0 : 128;
-    ByteView block(packet + base, sizeof packet - base);
-    block.setU8(kAtaOpcode, data ? 0xB1 : 0x11);
-    block.setU8(kAtaSize, 5);
-    block.setU8(kAtaRequestId, 0xFF);
-    block.setU8(kAtaPort, port);
-    block.setU8(kAtaFlags, static_cast<uint8_t>(timeoutClass(command.seconds) << 4 | (command.transferMode & 3)));
-    block.setU16(kAtaProtocol, data ? command.protocol : 8);
-    putRegisters(block, command.registers);
-    int result = oldest ? sendOldest(device, packet, data, length)
-                        : sendNewer(device, kRequestPassThrough, packet, data, length);
-    command.registers = takeRegisters(block);
+    CommandShape shape = data ? kAtaDataCommand : kAtaCommand;
+    AtaPassThroughBlock block{};
+    block.opcode = shape.opcodeByte;
+    block.commandSize = shape.size;
+    block.requestId = kAtaRequestId;
+    block.port = port;
+    block.flags = static_cast<uint8_t>(timeoutClass(command.seconds) << 4 | (command.transferMode & 3));
+    block.protocol = data ? command.protocol : kAtaNoData;
+    block.registers = command.registers;
+    int result = sendCommand(device, oldest, block, data, length);
+    command.registers = block.registers;
     return result;
 }
 
@@ -82,7 +54,7 @@ int readSmartData(Device& device, bool oldest, uint8_t port, uint8_t (&data)[512
     command.registers.cylinderLow = kSmartSignatureMid;
     command.registers.cylinderHigh = kSmartSignatureHigh;
     command.registers.command = kAtaSmart;
-    command.protocol = 13;
+    command.protocol = kAtaPioDataIn;
     command.transferMode = 1;
     command.seconds = kSmartSeconds;
     return ataPassThrough(device, oldest, port, command, data, sizeof data);

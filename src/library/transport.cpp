@@ -10,6 +10,7 @@
 #include "library/device_text.h"
 #include "library/last_error.h"
 #include "library/request_cache.h"
+#include "platform/ata_command.h"
 #include "platform/bytes.h"
 #include "platform/driver_interface.h"
 
@@ -20,7 +21,7 @@ using last_error::Series;
 // Where the fields of a newer-series packet sit.
 constexpr size_t kOpcodeAt = kCommandBlockOffset + offsetof(CommandBlock, opcode);
 constexpr size_t kStatusAt = kCommandBlockOffset + offsetof(CommandBlock, status);
-constexpr size_t kProtocolAt = kCommandBlockOffset + offsetof(CommandBlock, parameterCount);
+constexpr size_t kProtocolAt = kCommandBlockOffset + offsetof(AtaPassThroughBlock, protocol);
 constexpr size_t kErrorTextsAt = offsetof(FirmwarePacket, errorTexts);
 constexpr size_t kErrorTextsSize = sizeof(FirmwarePacket::errorTexts);
 
@@ -172,6 +173,22 @@ int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength) {
     buffer.copyOut(kOldPacketOffset, packet, kOldPacketSize);
     if (data && dataLength) buffer.copyOut(kOldDataOffset, data, dataLength);
     return 0;
+}
+
+int sendBlock(Device& device, bool oldest, void* block, void* data, size_t dataLength) {
+    if (oldest) {
+        OldFirmwarePacket packet{};
+        std::memcpy(&packet.command, block, sizeof packet.command);
+        int result = sendOldest(device, packet, data, dataLength);
+        std::memcpy(block, &packet.command, sizeof packet.command);
+        return result;
+    }
+    // Room for the ATA pass-through's long packet.
+    uint8_t packet[kLongPacketSize] = {};
+    std::memcpy(packet + kCommandBlockOffset, block, sizeof(CommandBlock));
+    int result = sendNewer(device, kRequestPassThrough, packet, data, dataLength);
+    std::memcpy(block, packet + kCommandBlockOffset, sizeof(CommandBlock));
+    return result;
 }
 
 int acquireLock(Device& device, uint32_t timeout) {

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "library/controllers.h"
+#include "platform/driver_interface.h"
 
 // Sends newer-series request `request` (0x100..0x109). `packet` (152 or 396
 // bytes, may be null) is the firmware command of request 0x108; on return
@@ -18,6 +20,21 @@ int sendNewer(Device& device, uint32_t request, uint8_t* packet, void* data, siz
 
 // Sends an oldest-series 512-byte `packet` (updated in place) with its data.
 int sendOldest(Device& device, uint8_t* packet, void* data, size_t dataLength);
+inline int sendOldest(Device& device, OldFirmwarePacket& packet, void* data, size_t dataLength) {
+    return sendOldest(device, reinterpret_cast<uint8_t*>(&packet), data, dataLength);
+}
+
+// Sends one firmware command block with its data on either series: on the
+// newer series as the packet of request 0x108, on the oldest at the start
+// of its packet. `block` is a CommandBlock, or a pass-through's own layout
+// of the same 24 bytes; on return it holds the firmware's answer, also
+// after a failure.
+int sendBlock(Device& device, bool oldest, void* block, void* data, size_t dataLength);
+template <typename Block>
+int sendCommand(Device& device, bool oldest, Block& block, void* data, size_t dataLength) {
+    static_assert(sizeof(Block) == sizeof(CommandBlock) && std::is_trivially_copyable_v<Block>);
+    return sendBlock(device, oldest, &block, data, dataLength);
+}
 
 // The controller's configuration lock: up to ten attempts to take it, and
 // its release.

@@ -23,13 +23,13 @@ int checkJbodDrive(Device& device, uint8_t port) {
 int sendLayout(Device& device, int family, const CreateRequest& request, std::vector<uint8_t>& descriptor,
                uint8_t& unit) {
     bool migrate = request.migrating >= 0;
-    CommandPacket packet = migrate ? commandPacket(0x6F, 3, static_cast<uint8_t>(request.migrating))
-                                   : commandPacket(family == 3 ? 0x54 : 0x74, family == 3 ? 2 : 3, 0);
-    packet[134] = static_cast<uint8_t>(descriptor.size());
-    packet[135] = static_cast<uint8_t>(descriptor.size() >> 8);
-    packet[136] = 1;
-    if (sendCommand(device, family, packet, descriptor.data(), descriptor.size()) != 0) return -1;
-    unit = packet[131];
+    bool oldest = family == 3;
+    CommandBlock block = migrate ? commandBlock(kReconfigureUnitCommand, static_cast<uint8_t>(request.migrating))
+                                 : commandBlock(oldest ? kOldUnitConfigurationCommand : kCreateUnitCommand);
+    block.setCount(static_cast<uint16_t>(descriptor.size()));
+    block.specific[kUnitCommandMarkAt] = kUnitCommandMark;
+    if (sendCommand(device, oldest, block, descriptor.data(), descriptor.size()) != 0) return -1;
+    unit = block.unit;
     return 0;
 }
 

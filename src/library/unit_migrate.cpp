@@ -60,12 +60,12 @@ bool changes(const Current& now, const api_id_list& drives, int type, int stripe
 
 // The disk unit `disk` joins unit `unit` as its mirror.
 int addMirrorCommand(Device& device, int family, uint8_t unit, uint8_t disk) {
-    CommandPacket packet = commandPacket(0x6F, 3, unit);
-    packet[136] = 1;
-    packet[138] = 8;
-    packet[139] = disk;
-    std::vector<uint8_t> data(1980, 0);
-    return sendCommand(device, family, packet, data.data(), data.size());
+    CommandBlock block = commandBlock(kReconfigureUnitCommand, unit);
+    block.specific[kUnitCommandMarkAt] = kUnitCommandMark;
+    block.specific[kReconfigureFunctionAt] = kReconfigureAddMirror;
+    block.specific[kReconfigureDiskAt] = disk;
+    std::vector<uint8_t> data(kMaxDescriptorBytes, 0);
+    return sendCommand(device, family == 3, block, data.data(), data.size());
 }
 
 }  // namespace

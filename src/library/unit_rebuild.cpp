@@ -82,15 +82,15 @@ int rebuildOnto(uint64_t unit, uint64_t drive, int ignoreEcc, bool& used) {
     uint8_t disk = 0xFF;
     if (replacementUnit(drive, disk, used) != 0) return -1;
     return withController(unit, kAllFamilies, [&](Device& device, int family) {
-        CommandPacket packet = commandPacket(0x09, 2, number);
-        packet[134] = disk;
-        if (sendCommand(device, family, packet, nullptr, 0) != 0) return -1;
+        CommandBlock rebuild = commandBlock(kRebuildCommand, number);
+        rebuild.argument = disk;
+        if (sendCommand(device, family == 3, rebuild, nullptr, 0) != 0) return -1;
         used = true;
         // The oldest series runs a started rebuild at once.
         if (family == 3) return 0;
-        CommandPacket run = commandPacket(0x17, 2, number);
-        run[134] = 0x80;
-        return sendCommand(device, family, run, nullptr, 0);
+        CommandBlock run = commandBlock(kTaskControlCommand, number);
+        run.argument = kRunRebuild;
+        return sendCommand(device, false, run, nullptr, 0);
     });
 }
 

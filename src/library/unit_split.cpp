@@ -18,11 +18,11 @@ bool isMirror(int type) {
 }
 
 int splitCommand(Device& device, int family, uint8_t unit) {
-    CommandPacket packet = commandPacket(0x6F, 3, unit);
-    packet[136] = 1;
-    packet[138] = 2;
-    std::vector<uint8_t> data(1980, 0);
-    return sendCommand(device, family, packet, data.data(), data.size());
+    CommandBlock block = commandBlock(kReconfigureUnitCommand, unit);
+    block.specific[kUnitCommandMarkAt] = kUnitCommandMark;
+    block.specific[kReconfigureFunctionAt] = kReconfigureSplit;
+    std::vector<uint8_t> data(kMaxDescriptorBytes, 0);
+    return sendCommand(device, family == 3, block, data.data(), data.size());
 }
 
 }  // namespace

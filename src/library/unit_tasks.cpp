@@ -38,27 +38,31 @@ int verify(uint64_t unit, bool start) {
     bool ready = false;
     if (unitIn(unit, start ? kStatusOk : kStatusVerifying, ready) != 0) return -1;
     if (!ready) return last_error::refuse(ApiError::BadVerifyForMode);
-    return simpleCommand(unit, 0x05, {{131, ids::byteOf(unit, 4)}, {134, 0}, {135, start ? 0x01 : 0x80}});
+    CommandBlock block = commandBlock(kVerifyCommand, ids::byteOf(unit, 4));
+    block.argument2 = start ? kStartTask : kStopTask;
+    return simpleCommand(unit, block);
 }
 
-// The oldest series pauses (2) and resumes (4) a rebuild with its task
-// control command.
-int rebuildControl(uint64_t unit, uint8_t function) {
+// The oldest series pauses and resumes a rebuild with its task control
+// command.
+int rebuildControl(uint64_t unit, TaskControl function) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     if (dispatchFamily(unit, kFamily3) < 0) return -1;
     uint8_t status = 0;
     if (api_get_unit_status(unit, &status) != 0) return -1;
     if (status != kStatusRebuilding) return last_error::refuse(ApiError::UnitNotRebuilding);
-    return simpleCommand(unit, 0x17, {{131, ids::byteOf(unit, 4)}, {134, function}});
+    CommandBlock block = commandBlock(kTaskControlCommand, ids::byteOf(unit, 4));
+    block.argument = function;
+    return simpleCommand(unit, block);
 }
 
-// The media scan command: as the verify command, 1 starts the scan and
-// 0x80 stops it.
+// The media scan command starts and stops its task as the verify command
+// does.
 int mediaScan(uint64_t controller, bool start) {
     return withController(controller, kFamily3, [&](Device& device, int family) {
-        CommandPacket packet = commandPacket(0x18, 2, 0);
-        packet[135] = start ? 0x01 : 0x80;
-        return sendCommand(device, family, packet, nullptr, 0);
+        CommandBlock block = commandBlock(kMediaScanCommand);
+        block.argument2 = start ? kStartTask : kStopTask;
+        return sendCommand(device, family == 3, block, nullptr, 0);
     });
 }
 
@@ -66,8 +70,8 @@ int mediaScan(uint64_t controller, bool start) {
 
 int api_start_verify(uint64_t unit) { return verify(unit, true); }
 int api_stop_verify(uint64_t unit) { return verify(unit, false); }
-int api_pause_rebuild(uint64_t unit) { return rebuildControl(unit, 2); }
-int api_resume_rebuild(uint64_t unit) { return rebuildControl(unit, 4); }
+int api_pause_rebuild(uint64_t unit) { return rebuildControl(unit, kPauseRebuild); }
+int api_resume_rebuild(uint64_t unit) { return rebuildControl(unit, kResumeRebuild); }
 int api_start_mediascan(uint64_t controller) { return mediaScan(controller, true); }
 int api_stop_mediascan(uint64_t controller) { return mediaScan(controller, false); }
 

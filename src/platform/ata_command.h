@@ -1,24 +1,11 @@
-// The ATA pass-through command (firmware opcode 0x11): the task-file
-// registers it carries to a drive and back, and the ATA commands the
-// library sends through it. The library builds it and the lab answers it;
-// both sides share these definitions. All fields are little-endian.
+// The ATA pass-through command: its command block, the task-file registers
+// it carries to a drive and back, and the ATA commands the library sends
+// through it. The library builds it and the lab answers it; both sides share
+// these definitions. All fields are little-endian.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-// Offsets inside the firmware command block (packet byte 128 on the newer
-// series, byte 0 of the oldest series' packet).
-enum AtaBlockOffset : size_t {
-    kAtaOpcode = 0,       // 0xB1 with a data buffer, 0x11 without
-    kAtaSize = 1,         // 5 (32-bit words)
-    kAtaRequestId = 2,    // 0xFF
-    kAtaPort = 3,
-    kAtaStatus = 4,       // returned: non-zero means failure
-    kAtaFlags = 5,        // timeout class in bits 4..7, transfer mode in bits 0..1
-    kAtaProtocol = 6,     // u16; bit 7 set asks for the long (396-byte) packet
-    kAtaRegisters = 8,    // an AtaTaskFile
-};
 
 #pragma pack(push, 1)
 
@@ -33,7 +20,27 @@ struct AtaTaskFile {
 };
 static_assert(sizeof(AtaTaskFile) == 12);
 
+// The command block of the pass-through (packet byte 128 on the newer
+// series, byte 0 of the oldest series' packet): the same 24 bytes as a
+// CommandBlock, laid out for a drive command.
+struct AtaPassThroughBlock {
+    uint8_t opcode;       // kAtaDataCommand with a data buffer, else kAtaCommand
+    uint8_t commandSize;  // 5 (32-bit words)
+    uint8_t requestId;    // kAtaRequestId
+    uint8_t port;
+    uint8_t status;       // returned: non-zero means failure
+    uint8_t flags;        // timeout class in bits 4..7, transfer mode in bits 0..1
+    uint16_t protocol;    // kAtaLongPacket set asks for the long (396-byte) packet
+    AtaTaskFile registers;
+    uint8_t reserved[4];
+};
+static_assert(sizeof(AtaPassThroughBlock) == 24);
+static_assert(offsetof(AtaPassThroughBlock, protocol) == 6);
+static_assert(offsetof(AtaPassThroughBlock, registers) == 8);
+
 #pragma pack(pop)
+
+inline constexpr uint8_t kAtaRequestId = 0xFF;
 
 // SMART READ DATA: one 512-byte sector of attribute values.
 inline constexpr uint8_t kAtaSmart = 0xB0;

@@ -32,21 +32,53 @@ static_assert(offsetof(MiniportHeader, returnCode) == 20);
 static_assert(offsetof(MiniportHeader, length) == 24);
 
 // A firmware command block: at byte 128 of a newer-series packet and at
-// byte 0 of the oldest series' 512-byte packet.
+// byte 0 of the oldest series' 512-byte packet. The enclosure services and
+// ATA pass-throughs lay out the same 24 bytes in their own way
+// (scsi_command.h, ata_command.h).
 struct CommandBlock {
-    uint8_t opcode;         // low 5 bits opcode, high 3 bits descriptor offset
+    uint8_t opcode;         // an opcodeByte(): opcode and data descriptor offset
     uint8_t commandSize;    // in 32-bit words
-    uint8_t requestId;
-    uint8_t unit;           // unit or port addressed
+    uint8_t requestId;      // oldest series: some commands' sub-function
+    uint8_t unit;           // unit or port addressed; a create returns its unit here
     uint8_t status;         // returned: non-zero means failure
     uint8_t flags;
-    uint16_t parameterCount;  // an ATA pass-through's protocol; bit 7: long form
+    uint8_t argument;       // bytes 6 and 7: two argument bytes, or one
+    uint8_t argument2;      // little-endian count (setCount)
     uint8_t specific[16];   // command specific
+
+    // Bytes 6 and 7 as one count: the parameter commands' count, a create's
+    // descriptor length, the download's word.
+    void setCount(uint16_t count) {
+        argument = static_cast<uint8_t>(count);
+        argument2 = static_cast<uint8_t>(count >> 8);
+    }
+    uint16_t count() const { return static_cast<uint16_t>(argument | argument2 << 8); }
 };
 static_assert(sizeof(CommandBlock) == 24);
 static_assert(offsetof(CommandBlock, unit) == 3);
 static_assert(offsetof(CommandBlock, status) == 4);
-static_assert(offsetof(CommandBlock, parameterCount) == 6);
+static_assert(offsetof(CommandBlock, argument) == 6);
+static_assert(offsetof(CommandBlock, specific) == 8);
+
+// A block of the command `shape`, addressed to `unit`.
+inline CommandBlock commandBlock(CommandShape shape, uint8_t unit = 0) {
+    CommandBlock block{};
+    block.opcode = shape.opcodeByte;
+    block.commandSize = shape.size;
+    block.unit = unit;
+    return block;
+}
+
+// An oldest-series firmware command packet: the command block, then what
+// some commands answer after it.
+struct OldFirmwarePacket {
+    CommandBlock command;
+    uint8_t reserved[16];
+    uint16_t driverVersion[4];  // the driver information command's answer
+    uint8_t rest[464];
+};
+static_assert(sizeof(OldFirmwarePacket) == 512);
+static_assert(offsetof(OldFirmwarePacket, driverVersion) == 40);
 
 // A newer-series firmware command packet: a returned header block, then the
 // command block.
@@ -116,7 +148,7 @@ inline constexpr size_t kLongPacketSize = 396;
 // Bit 7 of an ATA pass-through's protocol word asks for the long packet.
 inline constexpr uint16_t kAtaLongPacket = 0x80;
 inline constexpr size_t kOldPacketOffset = 32;
-inline constexpr size_t kOldPacketSize = 512;
+inline constexpr size_t kOldPacketSize = sizeof(OldFirmwarePacket);
 inline constexpr size_t kOldDataOffset = kOldPacketOffset + kOldPacketSize;
 inline constexpr size_t kRequestBufferSize = 512;  // requests without a packet
 

@@ -107,7 +107,6 @@ inline constexpr CommandShape kDriverInfoOldCommand{kOpDriverInfoOld, 2};
 inline constexpr CommandShape kErrorLogOldCommand{opcodeByte(kOpErrorLogOld, 2), 2};
 inline constexpr CommandShape kNextEventOldCommand{opcodeByte(kOpNextEventOld, 2), 4};
 inline constexpr CommandShape kDownloadCommand{opcodeByte(kOpDownload, 2), 2};
-inline constexpr uint16_t kDownloadWord = 8;  // the download's bytes 6..7
 inline constexpr CommandShape kOldUnitConfigurationCommand{opcodeByte(kOpCreateUnit, 2), 2};
 inline constexpr CommandShape kCreateUnitCommand{opcodeByte(kOpCreateUnit, 3), 3};
 inline constexpr CommandShape kReconfigureUnitCommand{opcodeByte(kOpReconfigureUnit, 3), 3};
@@ -124,6 +123,50 @@ inline constexpr CommandShape kAtaDataCommand{opcodeByte(kOpAtaPassThrough, 5), 
 inline constexpr uint16_t kAtaDataProtocols[] = {15, 11, 13, 9, 0x81, 0x82, 0x83};
 inline constexpr uint16_t kAtaPioDataIn = 13;
 inline constexpr uint16_t kAtaNoData = 8;
+
+// What the commands carry in their command block (CommandBlock in
+// driver_interface.h): the count in bytes 6 and 7, and their arguments.
+inline constexpr uint16_t kParameterCount = 1;   // one parameter per command
+inline constexpr uint16_t kDownloadCount = 8;    // the download's
+inline constexpr uint16_t kErrorLogOldCount = 2; // the oldest series' error log
+inline constexpr uint8_t kDriverInfoOldRequest = 1;  // its request id
+
+// The verify and the media scan: byte 7 starts or stops the task.
+enum TaskAction : uint8_t {
+    kStartTask = 0x01,
+    kStopTask = 0x80,
+};
+// The task control: byte 6 lets a started rebuild run (newer series), or
+// pauses or resumes one (oldest series).
+enum TaskControl : uint8_t {
+    kPauseRebuild = 2,
+    kResumeRebuild = 4,
+    kRunRebuild = 0x80,
+};
+// The delete command: byte 7 says what becomes of the unit. The oldest
+// series knows delete (0x80) and export (0).
+enum DeleteFlag : uint8_t {
+    kDeleteForRemoval = 0,  // before the unit's drive leaves the controller
+    kExportUnit = 0x40,
+    kDeleteUnit = 0x80,
+};
+inline constexpr uint8_t kOldExportUnit = 0;
+// The scan command: byte 6 switches the scanned ports' drive auto-detection.
+enum AutoDetect : uint8_t {
+    kAutoDetectOn = 0,
+    kAutoDetectOff = 1,
+};
+// The create and reconfigure commands: the first specific byte is always 1;
+// the reconfigure's sub-function and disk unit follow.
+inline constexpr uint8_t kUnitCommandMark = 1;
+inline constexpr size_t kUnitCommandMarkAt = 0;  // in CommandBlock::specific
+inline constexpr size_t kReconfigureFunctionAt = 2;
+inline constexpr size_t kReconfigureDiskAt = 3;
+enum ReconfigureFunction : uint8_t {
+    kReconfigureMigrate = 0,
+    kReconfigureSplit = 2,
+    kReconfigureAddMirror = 8,
+};
 
 // ---------------------------------------------------------------------------
 // Parameter tables
@@ -187,6 +230,8 @@ enum DrivesParam : uint16_t {
     kDrivesCount = 2,
     kDrivesStatusMap = 3,  // a status byte per port
 };
+// The bit of a port's status byte that says a drive is there.
+inline constexpr uint8_t kDrivePresent = 0x80;
 
 enum UnitsParam : uint16_t {
     kUnitsPresenceMap = 3,  // a byte per unit number; non-zero: the unit exists

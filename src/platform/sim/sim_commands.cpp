@@ -74,9 +74,10 @@ bool SimFirmware::failPort(uint16_t code, int port) {
 }
 
 std::vector<int> SimFirmware::portMap() {
+    CommandBlock block = command();
     std::vector<int> ports;
     for (int p = 0; p < 128; ++p)
-        if (arg(8 + p / 8) >> (p % 8) & 1) ports.push_back(p);
+        if (block.specific[p / 8] >> (p % 8) & 1) ports.push_back(p);
     return ports;
 }
 
@@ -99,7 +100,7 @@ bool SimFirmware::commitOrBatteryTest(ByteView) {
 // The drive leaves the configuration: its port reads as empty until a
 // scan finds it again, and a redundant unit it belonged to degrades.
 bool SimFirmware::removeDrive(ByteView) {
-    int port = arg(7);
+    int port = command().argument2;
     if (!lab::driveAt(controller(), port)) return failPort(kInvalidForPort, port);
     int64_t now = now_;
     return change([port, now](LabJson& c) {
@@ -113,7 +114,7 @@ bool SimFirmware::removeDrive(ByteView) {
 
 // The lab keeps no cached data: a flush of a unit that exists is done.
 bool SimFirmware::flushUnit(ByteView) {
-    int unit = arg(3);
+    int unit = command().unit;
     if (!lab::unitNumbered(controller(), unit)) return failUnit(kUnitNotPresent, unit);
     return true;
 }

@@ -4,6 +4,7 @@
 // control pages and buffers).
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/scsi_command.h"
 #include "platform/sim/lab_enclosures.h"
@@ -29,24 +30,26 @@ size_t bigEndian16(const uint8_t* at) {
 // The enclosure a command is for: SES processors answer at target 0x40 +
 // index, the SAF-TE processor at 0x40 with the index in the LUN word.
 const LabJson* SimFirmware::addressedEnclosure(int& index) {
-    uint8_t target = arg(offsetof(ScsiPassThroughBlock, target));
+    ScsiPassThroughBlock block = blockAs<ScsiPassThroughBlock>();
+    uint8_t target = block.target;
     if (target < kEnclosureTargetBase) return nullptr;
     bool ses = lab::enclosureType(controller(), 1) == 1;
-    index = ses ? target - kEnclosureTargetBase : arg16(offsetof(ScsiPassThroughBlock, lun)) >> 12;
+    index = ses ? target - kEnclosureTargetBase : block.lun >> 12;
     // An SES processor has one LUN; a further LUN holds no enclosure.
-    if (ses && arg16(offsetof(ScsiPassThroughBlock, lun)) != 0) return nullptr;
+    if (ses && block.lun != 0) return nullptr;
     const LabJson* enclosure = lab::enclosureAt(controller(), index);
     if (!enclosure || !lab::answers(*enclosure) || lab::isSes(*enclosure) != ses) return nullptr;
     return enclosure;
 }
 
 bool SimFirmware::scsiPassThrough(ByteView data) {
-    uint8_t cdb[16];
-    for (size_t i = 0; i < sizeof cdb; ++i) cdb[i] = arg(offsetof(ScsiPassThroughBlock, cdb) + i);
+    ScsiPassThroughBlock block = blockAs<ScsiPassThroughBlock>();
+    uint8_t cdb[sizeof block.cdb];
+    std::memcpy(cdb, block.cdb, sizeof cdb);
     int index = 0;
     const LabJson* enclosure = addressedEnclosure(index);
     char where[48];
-    std::snprintf(where, sizeof where, "(target 0x%02X)", arg(offsetof(ScsiPassThroughBlock, target)));
+    std::snprintf(where, sizeof where, "(target 0x%02X)", block.target);
     if (!enclosure) return fail(kEnclosureNotPresent, where);
     // A page or buffer the processor cannot read (the "unreadable" fault).
     if (cdb[0] != kScsiInquiry && lab::failsRead(*enclosure, cdb[2])) return fail(kInvalidDevice, where);
@@ -78,11 +81,12 @@ bool SimFirmware::scsiPassThrough(ByteView data) {
 }
 
 bool SimFirmware::scsiWrite(ByteView data) {
-    uint8_t cdb[16];
-    for (size_t i = 0; i < sizeof cdb; ++i) cdb[i] = arg(offsetof(ScsiPassThroughBlock, cdb) + i);
+    ScsiPassThroughBlock block = blockAs<ScsiPassThroughBlock>();
+    uint8_t cdb[sizeof block.cdb];
+    std::memcpy(cdb, block.cdb, sizeof cdb);
     int index = 0;
     char where[48];
-    std::snprintf(where, sizeof where, "(target 0x%02X)", arg(offsetof(ScsiPassThroughBlock, target)));
+    std::snprintf(where, sizeof where, "(target 0x%02X)", block.target);
     if (!addressedEnclosure(index)) return fail(kEnclosureNotPresent, where);
     bool ses = cdb[0] == kScsiSendDiagnostic;
     size_t length = ses ? bigEndian16(&cdb[3]) : static_cast<size_t>(cdb[6]) << 16 | bigEndian16(&cdb[7]);

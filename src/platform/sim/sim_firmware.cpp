@@ -90,17 +90,17 @@ int objectLimit(const LabJson& controller, lab::Scope scope) {
 }  // namespace
 
 bool SimFirmware::fail(uint16_t code, const std::string& description) {
-    if (oldest_) {
-        packet_.setU8(4, static_cast<uint8_t>(code & 0xFF));
-        return false;
-    }
-    packet_.setU8(132, 1);
-    packet_.setU16(22, code);
+    // The oldest series returns the code's low byte as the command's status.
+    CommandBlock block = command();
+    block.status = oldest_ ? static_cast<uint8_t>(code & 0xFF) : 1;
+    putBlock(block);
+    if (oldest_) return false;
+    packet_.setU16(offsetof(FirmwarePacket, errorCode), code);
     // The description, then an empty second text: readers take the
     // catalog's text of the code for it.
-    char texts[98] = {};
+    char texts[sizeof(FirmwarePacket::errorTexts)] = {};
     std::snprintf(texts, sizeof texts - 1, "%s", description.c_str());
-    packet_.copyIn(26, texts, sizeof texts);
+    packet_.copyIn(offsetof(FirmwarePacket, errorTexts), texts, sizeof texts);
     return false;
 }
 
@@ -131,9 +131,10 @@ const SimFirmware::Command SimFirmware::kCommands[] = {
 
 bool SimFirmware::execute(ByteView packet, ByteView data) {
     packet_ = packet;
-    uint8_t opcode = arg(offsetof(CommandBlock, opcode)) & kOpcodeMask;
-    if (oldest_) packet_.setU8(4, 0);
-    else packet_.setU8(132, 0);
+    CommandBlock block = command();
+    uint8_t opcode = block.opcode & kOpcodeMask;
+    block.status = 0;
+    putBlock(block);
     for (const Command& command : kCommands)
         if (command.opcode == opcode && (oldest_ ? command.oldest : command.newer))
             return command.changes ? runLocked(command.run, data) : (this->*command.run)(data);
@@ -147,7 +148,8 @@ bool SimFirmware::driverVersion(ByteView) {
     std::string version = lab::text(c, "driver", "1.26.02.002");
     unsigned parts[4] = {};
     std::sscanf(version.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
-    for (int i = 0; i < 4; ++i) packet_.setU16(40 + 2 * i, static_cast<uint16_t>(parts[i]));
+    for (size_t i = 0; i < 4; ++i)
+        packet_.setU16(offsetof(OldFirmwarePacket, driverVersion) + 2 * i, static_cast<uint16_t>(parts[i]));
     return true;
 }
 
@@ -262,26 +264,28 @@ bool SimFirmware::setParameter(ByteView data) {
 // lab's drives answer SMART READ DATA and abort every other one, as a drive
 // does with a command it does not support.
 bool SimFirmware::ataPassThrough(ByteView data) {
-    ByteView block = packet_.sub(oldest_ ? 0 : 128, kPacketSize - 128);
-    uint8_t port = block.u8(kAtaPort);
+    AtaPassThroughBlock block = blockAs<AtaPassThroughBlock>();
+    uint8_t port = block.port;
     char where[32];
     std::snprintf(where, sizeof where, "(port %u)", port);
     const LabJson* drive = port < lab::portCount(controller()) ? lab::driveAt(controller(), port) : nullptr;
     if (!drive || lab::text(*drive, "interface", "sata") != "sata") return fail(kInvalidForPort, where);
-    size_t r = kAtaRegisters;
-    bool smartRead = block.u8(r + 11) == kAtaSmart && block.u16(r) == kSmartReadData &&
-                     block.u16(r + 6) == kSmartSignatureMid && block.u16(r + 8) == kSmartSignatureHigh;
+    AtaTaskFile& r = block.registers;
+    bool smartRead = r.command == kAtaSmart && r.features == kSmartReadData && r.cylinderLow == kSmartSignatureMid &&
+                     r.cylinderHigh == kSmartSignatureHigh;
     if (!smartRead) {
-        block.setU16(r, kAtaAborted);
-        block.setU8(r + 11, kAtaReady | kAtaError);
+        r.features = kAtaAborted;
+        r.command = kAtaReady | kAtaError;
+        putBlock(block);
         return fail(kDriveAborted, where);
     }
     if (data.size() < kAtaSector) return fail(kListLengthError, where);
     uint8_t sector[kAtaSector];
     lab::smartSector(*drive, sector);
     data.copyIn(0, sector, sizeof sector);
-    block.setU16(r, 0);
-    block.setU8(r + 11, kAtaReady);
+    r.features = 0;
+    r.command = kAtaReady;
+    putBlock(block);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/driver_interface.h"
 #include "platform/sim/lab_firmware.h"
 #include "platform/sim/lab_store.h"
 
@@ -110,12 +111,22 @@ private:
     bool failUnit(uint16_t code, int unit);
     bool failPort(uint16_t code, int port);
     const LabJson& controller() const { return *state_; }
-    // A byte or word of the command block (packet byte 128 on, the whole
-    // packet of the oldest series).
-    uint8_t arg(size_t offset) { return packet_.u8((oldest_ ? 0 : 128) + offset); }
-    uint16_t arg16(size_t offset) { return packet_.u16((oldest_ ? 0 : 128) + offset); }
-    void setArg(size_t offset, uint8_t value) { packet_.setU8((oldest_ ? 0 : 128) + offset, value); }
-    // The port bit map of the scan and import commands (command byte 8 on).
+    // The command block (packet byte 128 on; the start of the oldest series'
+    // packet) as a CommandBlock or a pass-through's own layout of it, and
+    // the block the firmware answers with.
+    template <typename Block>
+    Block blockAs() {
+        Block b{};
+        packet_.copyOut(blockAt(), &b, sizeof b);
+        return b;
+    }
+    CommandBlock command() { return blockAs<CommandBlock>(); }
+    template <typename Block>
+    void putBlock(const Block& b) {
+        packet_.copyIn(blockAt(), &b, sizeof b);
+    }
+    size_t blockAt() const { return oldest_ ? 0 : kCommandBlockOffset; }
+    // The port bit map of the scan and import commands.
     std::vector<int> portMap();
 
     LabStore& store_;

@@ -8,12 +8,12 @@
 #include "platform/sim/lab_os.h"
 #include "platform/sim/sim_firmware.h"
 
-// Switches the ports' drive detection (command byte 6: 0 on, 1 off); with
-// detection on, a port whose drive was taken out gets it back.
+// Switches the ports' drive detection; with detection on, a port whose
+// drive was taken out gets it back.
 bool SimFirmware::scanPorts(ByteView) {
     std::vector<int> ports = portMap();
-    uint8_t detection = arg(6);
-    if (detection > 1) return fail(kInvalidField, "(auto-detect)");
+    uint8_t detection = command().argument;
+    if (detection != kAutoDetectOn && detection != kAutoDetectOff) return fail(kInvalidField, "(auto-detect)");
     for (int port : ports)
         if (port >= lab::portCount(controller())) return failPort(kInvalidForPort, port);
     int64_t now = now_;

@@ -24,23 +24,25 @@ LabJson layoutOf(const LabJson& unit) {
 }  // namespace
 
 bool SimFirmware::reconfigureUnit(ByteView data) {
-    int unit = arg(3);
+    CommandBlock block = command();
+    int unit = block.unit;
     if (!lab::unitNumbered(controller(), unit)) return failUnit(kUnitNotPresent, unit);
-    switch (arg(10)) {
-    case 0: return migrateUnit(data);
-    case 8: return addMirror();
-    case 2: return splitMirror();
+    switch (block.specific[kReconfigureFunctionAt]) {
+    case kReconfigureMigrate: return migrateUnit(data);
+    case kReconfigureAddMirror: return addMirror();
+    case kReconfigureSplit: return splitMirror();
     default: return failUnit(kInvalidField, unit);
     }
 }
 
 // The unit takes the new layout at once and migrates to it.
 bool SimFirmware::migrateUnit(ByteView data) {
-    int number = arg(3);
+    CommandBlock block = command();
+    int number = block.unit;
     const LabJson& c = controller();
     const LabJson& old = *lab::unitNumbered(c, number);
     LabJson layout = LabJson::object();
-    lab::DescriptorFault f = lab::parseDescriptor(data, arg16(6), false, layout);
+    lab::DescriptorFault f = lab::parseDescriptor(data, block.count(), false, layout);
     if (f.code) return fail(f.code, f.description);
     std::string type = layout["type"];
     if (!lab::redundantType(type) && type != "raid0") return failUnit(kInvalidConfiguration, number);
@@ -74,7 +76,8 @@ bool SimFirmware::migrateUnit(ByteView data) {
 // A single drive unit becomes a mirror with the disk unit's drive, which
 // is copied to.
 bool SimFirmware::addMirror() {
-    int number = arg(3), diskNumber = arg(11);
+    CommandBlock block = command();
+    int number = block.unit, diskNumber = block.specific[kReconfigureDiskAt];
     const LabJson& c = controller();
     const LabJson& single = *lab::unitNumbered(c, number);
     const LabJson* disk = lab::unitNumbered(c, diskNumber);
@@ -105,7 +108,7 @@ bool SimFirmware::addMirror() {
 // A mirror becomes two single drive units: the first drive keeps the
 // unit, the second is a new unit with the lowest free number.
 bool SimFirmware::splitMirror() {
-    int number = arg(3);
+    int number = command().unit;
     const LabJson& c = controller();
     const LabJson& mirror = *lab::unitNumbered(c, number);
     if (lab::text(mirror, "type", "") != "raid1") return failUnit(kNoSplit, number);

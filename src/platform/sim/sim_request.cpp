@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ata_command.h"
 #include "platform/driver_interface.h"
 #include "platform/sim/lab_events.h"
 #include "platform/sim/lab_model.h"
@@ -161,7 +162,7 @@ void SimRequest::passThrough(uint32_t control) {
     }
     ByteView packet = buffer_.sub(kHeaderSize, kPacketSize);
     uint8_t opcode = packet.u8(kCommandBlockOffset + offsetof(CommandBlock, opcode)) & kOpcodeMask;
-    bool longForm = packet.u16(kCommandBlockOffset + offsetof(CommandBlock, parameterCount)) & kAtaLongPacket;
+    bool longForm = packet.u16(kCommandBlockOffset + offsetof(AtaPassThroughBlock, protocol)) & kAtaLongPacket;
     size_t packetSize = opcode == kOpAtaPassThrough && longForm ? kLongPacketSize : kPacketSize;
     if (buffer_.size() < kHeaderSize + packetSize) {
         setReturn(kReturnBadLength);

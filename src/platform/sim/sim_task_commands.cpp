@@ -81,20 +81,21 @@ LabJson replacementsWith(const LabJson& unit, int port) {
 }  // namespace
 
 bool SimFirmware::verify(ByteView) {
-    int number = arg(3);
-    uint8_t action = arg(7);
+    CommandBlock block = command();
+    int number = block.unit;
+    uint8_t action = block.argument2;
     const LabJson* unit = lab::unitNumbered(controller(), number);
     if (!unit) return failUnit(kUnitNotPresent, number);
     if (isType(*unit, {"spare", "disk"})) return failUnit(kInvalidConfiguration, number);
-    if (action != 1 && action != 0x80) return failUnit(kInvalidField, number);
-    uint8_t needed = action == 1 ? kStatusOk : kStatusVerifying;
+    if (action != kStartTask && action != kStopTask) return failUnit(kInvalidField, number);
+    uint8_t needed = action == kStartTask ? kStatusOk : kStatusVerifying;
     uint8_t status = lab::unitStatus(controller(), number);
     // A RAID-6 that lost a member still has parity to check.
-    bool degradedRaid6 = action == 1 && isType(*unit, {"raid6"}) && status == kStatusDegraded;
+    bool degradedRaid6 = action == kStartTask && isType(*unit, {"raid6"}) && status == kStatusDegraded;
     if (status != needed && !degradedRaid6) return failUnit(kNotNormal, number);
     int64_t now = now_;
     return change([&](LabJson& c) {
-        if (action != 1) {
+        if (action != kStartTask) {
             lab::dropTask(unitIn(c, number));
             return true;
         }
@@ -109,7 +110,8 @@ bool SimFirmware::verify(ByteView) {
 // is rebuilt. On the newer series the rebuild waits for the let-run
 // command; the oldest series runs it at once.
 bool SimFirmware::rebuild(ByteView) {
-    int number = arg(3), spare = arg(6);
+    CommandBlock block = command();
+    int number = block.unit, spare = block.argument;
     const LabJson& c = controller();
     const LabJson* unit = lab::unitNumbered(c, number);
     if (!unit) return failUnit(kUnitNotPresent, number);
@@ -139,15 +141,16 @@ bool SimFirmware::rebuild(ByteView) {
     });
 }
 
-// Newer series: 0x80 lets the unit's waiting task run. Oldest series: 2
-// pauses a rebuild, 4 resumes it.
+// Newer series: lets the unit's waiting task run. Oldest series: pauses or
+// resumes a rebuild.
 bool SimFirmware::taskControl(ByteView) {
-    int number = arg(3);
-    uint8_t action = arg(6);
+    CommandBlock block = command();
+    int number = block.unit;
+    uint8_t action = block.argument;
     const LabJson* unit = lab::unitNumbered(controller(), number);
     if (!unit) return failUnit(kUnitNotPresent, number);
-    bool run = oldest_ ? action == 4 : action == 0x80;
-    if (!run && !(oldest_ && action == 2)) return failUnit(kInvalidField, number);
+    bool run = oldest_ ? action == kResumeRebuild : action == kRunRebuild;
+    if (!run && !(oldest_ && action == kPauseRebuild)) return failUnit(kInvalidField, number);
     // A task with a fixed percent (no "since") pauses and resumes too.
     bool hasTask = lab::text(*unit, "status", "") != "";
     if (oldest_ && lab::text(*unit, "status", "") != "rebuilding") return failUnit(kNotNormal, number);
@@ -159,12 +162,12 @@ bool SimFirmware::taskControl(ByteView) {
     });
 }
 
-// The oldest series' media scan of the whole controller: byte 7 = 1 starts
-// it, 0x80 stops it. The lab records that it runs.
+// The oldest series' media scan of the whole controller, started and
+// stopped as a verify is. The lab records that it runs.
 bool SimFirmware::mediaScan(ByteView) {
-    uint8_t action = arg(7);
-    if (action != 1 && action != 0x80) return fail(kInvalidField, "(media scan)");
-    bool on = action == 1;
+    uint8_t action = command().argument2;
+    if (action != kStartTask && action != kStopTask) return fail(kInvalidField, "(media scan)");
+    bool on = action == kStartTask;
     if ((lab::number(controller(), "media_scan", 0) != 0) == on) return true;
     return change([on](LabJson& c) {
         if (on) c["media_scan"] = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ata_command.h"
 #include "platform/driver_interface.h"
 #include "platform/firmware_image.h"
 #include "platform/sim/lab_file.h"
@@ -55,7 +56,7 @@ std::string passThroughText(ByteView& request) {
     uint8_t opcodeByte = request.u8(packetAt + kCommandBlockOffset);
     uint8_t opcode = opcodeByte & kOpcodeMask;
     // The ATA pass-through's long packet, as the driver sizes it.
-    bool longPacket = opcode == kOpAtaPassThrough && (request.u16(packetAt + kCommandBlockOffset + offsetof(CommandBlock, parameterCount)) & kAtaLongPacket) &&
+    bool longPacket = opcode == kOpAtaPassThrough && (request.u16(packetAt + kCommandBlockOffset + offsetof(AtaPassThroughBlock, protocol)) & kAtaLongPacket) &&
                       request.size() >= packetAt + kLongPacketSize;
     size_t packetSize = longPacket ? kLongPacketSize : kPacketSize;
     size_t dataAt = packetAt + packetSize;

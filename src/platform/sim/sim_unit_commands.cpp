@@ -31,7 +31,7 @@ void forgetExported(LabJson& c, const LabJson& drives) {
 
 bool SimFirmware::createUnit(ByteView data) {
     LabJson unit = LabJson::object();
-    lab::DescriptorFault f = lab::parseDescriptor(data, arg16(6), !oldest_, unit);
+    lab::DescriptorFault f = lab::parseDescriptor(data, command().count(), !oldest_, unit);
     if (f.code) return fail(f.code, f.description);
     const LabJson& c = controller();
     lab::MemberFault m = lab::checkMembers(c, unit, -1);
@@ -50,7 +50,9 @@ bool SimFirmware::createUnit(ByteView data) {
     LabJson numbered = {{"number", number}};
     numbered.update(unit);
     unit = numbered;
-    setArg(3, static_cast<uint8_t>(number));
+    CommandBlock answer = command();
+    answer.unit = static_cast<uint8_t>(number);
+    putBlock(answer);
     int64_t now = now_;
     return change([&](LabJson& fresh) {
         forgetExported(fresh, unit["drives"]);
@@ -69,12 +71,14 @@ bool SimFirmware::createUnit(ByteView data) {
 // exported unit's configuration stays on its drives ("exported" in the
 // state), so that an import brings it back.
 bool SimFirmware::deleteUnit(ByteView) {
-    int number = arg(3);
-    uint8_t flag = arg(7);
-    uint8_t exportFlag = oldest_ ? 0x00 : 0x40;
+    CommandBlock block = command();
+    int number = block.unit;
+    uint8_t flag = block.argument2;
+    uint8_t exportFlag = oldest_ ? kOldExportUnit : kExportUnit;
     bool exporting = flag == exportFlag;
-    if (flag != 0x80 && flag != 0x00 && flag != 0x40) return failUnit(kInvalidField, number);
-    if (oldest_ && flag == 0x40) return failUnit(kInvalidField, number);
+    if (flag != kDeleteUnit && flag != kDeleteForRemoval && flag != kExportUnit)
+        return failUnit(kInvalidField, number);
+    if (oldest_ && flag == kExportUnit) return failUnit(kInvalidField, number);
     if (!lab::unitNumbered(controller(), number)) return failUnit(kUnitNotPresent, number);
     int64_t now = now_;
     return change([&](LabJson& fresh) {

@@ -262,21 +262,21 @@ TEST_F(LabRequests, AtaPassThrough) {
     for (const Case& c : cases) {
         std::vector<uint8_t> block(20, 0);
         ByteView v(block.data(), block.size());
-        v.setU8(kAtaOpcode, 0xB1);
-        v.setU8(kAtaSize, 5);
-        v.setU8(kAtaRequestId, 0xFF);
-        v.setU8(kAtaPort, c.port);
-        v.setU16(kAtaProtocol, 13);
-        v.setU16(kAtaRegisters, c.features);
-        v.setU16(kAtaRegisters + 2, 1);
-        v.setU16(kAtaRegisters + 6, kSmartSignatureMid);
-        v.setU16(kAtaRegisters + 8, kSmartSignatureHigh);
-        v.setU8(kAtaRegisters + 11, c.command);
+        v.setU8(0, 0xB1);  // the ATA pass-through with data
+        v.setU8(1, 5);
+        v.setU8(2, 0xFF);
+        v.setU8(3, c.port);
+        v.setU16(6, 13);  // PIO data in
+        v.setU16(8, c.features);
+        v.setU16(8 + 2, 1);
+        v.setU16(8 + 6, kSmartSignatureMid);
+        v.setU16(8 + 8, kSmartSignatureHigh);
+        v.setU8(8 + 11, c.command);
         std::vector<uint8_t> b = command(block, 512, {});
         ByteView r(b.data(), b.size());
         EXPECT_EQ(c.error, r.u16(28 + 22)) << int(c.port) << "/" << int(c.command);
         EXPECT_EQ(c.error ? 1 : 0, r.u8(28 + 132) ? 1 : 0);
-        EXPECT_EQ(c.status, r.u8(28 + 128 + kAtaRegisters + 11)) << int(c.port) << "/" << int(c.command);
+        EXPECT_EQ(c.status, r.u8(28 + 128 + 8 + 11)) << int(c.port) << "/" << int(c.command);
         if (!c.error) {
             EXPECT_EQ(0x10, r.u16(28 + 152));  // the sector's revision word
         }
