@@ -19,9 +19,9 @@ namespace {
 // The newest generation keeps its limits in the settings table; the
 // others have as many of everything as they have ports.
 int limit(uint64_t id, uint16_t param, uint32_t* count) {
-    int family = 0;
-    if (api_get_controller_family(id, &family) != 0) return -1;
-    if (family == 8) return getNumberAs(id, kAllFamilies, kSettingsTable, param, 2, count);
+    Family family;
+    if (controllerFamilyOf(id, family) != 0) return -1;
+    if (family.isSoprano()) return getNumberAs(id, kAllFamilies, kSettingsTable, param, 2, count);
     return api_get_port_count(id, count);
 }
 
@@ -31,8 +31,8 @@ constexpr uint64_t kDefaultLogSize = 8192;
 int errorLog(uint64_t id, uint16_t param, uint8_t (&log)[kLogSize]) {
     std::memset(log, 0, sizeof log);
     std::vector<uint8_t> raw(sizeof log, 0);
-    int result = withController(id, kAllFamilies, [&](Device& device, int family) {
-        if (family == 3) {
+    int result = withController(id, kAllFamilies, [&](Device& device, Family family) {
+        if (family.isAlto()) {
             CommandBlock block = commandBlock(kErrorLogOldCommand);
             block.setCount(kErrorLogOldCount);
             return sendCommand(device, true, block, raw.data(), raw.size());
@@ -66,8 +66,8 @@ int api_get_max_unit_drives(uint64_t id, uint32_t* count) { return limit(id, kSe
 // Phys are counted by the newest generation, and by the generation before
 // it once its firmware passed feature level 35.
 int api_get_phy_count(uint64_t id, uint32_t* count) {
-    return withController(id, kFamily7 | kFamily8, [&](Device& device, int family) {
-        if (family == 7) {
+    return withController(id, kFamily7 | kFamily8, [&](Device& device, Family family) {
+        if (family.isTenorC()) {
             uint8_t level[4] = {};
             if (readParameter(device, false, kInfoTable, kInfoFeatureLevel, 4, level, sizeof level) != 0) return -1;
             if (ByteView(level, sizeof level).u32(0) <= 35) {
@@ -88,14 +88,14 @@ int api_get_controller_bus_info(uint64_t id, uint32_t* flags) {
 // The connected drive ports of every drive the presence map shows.
 int api_get_total_drive_connections(uint64_t id, uint32_t* total) {
     if (total) *total = 0;
-    return withController(id, kAllFamilies, [&](Device& device, int family) {
+    return withController(id, kAllFamilies, [&](Device& device, Family family) {
         uint8_t map[128] = {};
-        if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof map, map, sizeof map) != 0) return -1;
+        if (readParameter(device, family.isAlto(), kDrivesTable, kDrivesStatusMap, sizeof map, map, sizeof map) != 0) return -1;
         uint32_t sum = 0;
         for (size_t port = 0; port < sizeof map; ++port) {
             if (!map[port]) continue;
             uint8_t connections = 0;
-            if (readParameter(device, family == 3, portTable(static_cast<unsigned>(port)), kPortConnections, 1,
+            if (readParameter(device, family.isAlto(), portTable(static_cast<unsigned>(port)), kPortConnections, 1,
                               &connections, 1) != 0)
                 return -1;
             sum += connections;

@@ -7,8 +7,8 @@
 #include "library/transport.h"
 
 int api_with_configuration_lock(uint64_t controller, const std::function<int()>& work) {
-    return withController(controller, kAllFamilies, [&](Device& device, int family) {
-        if (family == 3) return work() == 0 ? 0 : -1;
+    return withController(controller, kAllFamilies, [&](Device& device, Family family) {
+        if (family.isAlto()) return work() == 0 ? 0 : -1;
         return underConfigurationLock(device, work);
     });
 }

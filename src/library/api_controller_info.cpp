@@ -54,9 +54,9 @@ int api_get_enclosure_type(uint64_t id, uint8_t* type) {
 
 int api_get_driver_version(uint64_t id, char (&version)[128]) {
     std::memset(version, 0, sizeof version);
-    return withController(id, kAllFamilies, [&](Device& device, int family) {
+    return withController(id, kAllFamilies, [&](Device& device, Family family) {
         uint16_t v[4] = {};
-        if (family == 3) {
+        if (family.isAlto()) {
             OldFirmwarePacket packet{};
             packet.command = commandBlock(kDriverInfoOldCommand);
             packet.command.requestId = kDriverInfoOldRequest;
@@ -88,9 +88,9 @@ int api_fw_level_above_36(uint64_t id, int* above) {
 }
 
 int api_supports_basic_verify(uint64_t id, int* supported) {
-    int family = 0;
-    if (api_get_controller_family(id, &family) != 0) return -1;
-    if (family < 6 || family > 8) {
+    Family family;
+    if (controllerFamilyOf(id, family) != 0) return -1;
+    if (!family.in(kFamily6 | kFamily7 | kFamily8)) {
         if (supported) *supported = 0;
         return 0;
     }
@@ -99,15 +99,15 @@ int api_supports_basic_verify(uint64_t id, int* supported) {
 
 // Ports and phys share their numbers on the controllers that convert them.
 int api_get_port_phy(uint64_t port, uint64_t* phy) {
-    int family = 0;
-    if (api_get_controller_family(port, &family) != 0) return -1;
-    if (family < 3) return -1;
+    Family family;
+    if (controllerFamilyOf(port, family) != 0) return -1;
+    if (!family.known()) return -1;
     int above = 0;
-    if (family == 7 && api_fw_level_above_35(port, &above) == 0 && above) {
+    if (family.isTenorC() && api_fw_level_above_35(port, &above) == 0 && above) {
         if (phy) *phy = ids::withByte(port, 0, ids::kPhy);
         return 0;
     }
-    if (family == 8) {
+    if (family.isSoprano()) {
         uint64_t number = 0;
         if (getNumber(port, kNewest, portTable(ids::byteOf(port, 2)), kPortPhy, 1, number) != 0) return -1;
         if (phy) *phy = ids::withByte(ids::withByte(port, 0, ids::kPhy), 2, static_cast<uint8_t>(number));
@@ -120,15 +120,15 @@ int api_get_phy_port(uint64_t phy, uint64_t* port) {
     if (ids::byteOf(phy, 0) != ids::kPhy) {
         return last_error::refuse(ApiError::BadPhyId);
     }
-    int family = 0;
-    if (api_get_controller_family(phy, &family) != 0) return -1;
-    if (family < 3) return -1;
+    Family family;
+    if (controllerFamilyOf(phy, family) != 0) return -1;
+    if (!family.known()) return -1;
     int above = 0;
-    if (family == 7 && api_fw_level_above_35(phy, &above) == 0 && above) {
+    if (family.isTenorC() && api_fw_level_above_35(phy, &above) == 0 && above) {
         if (port) *port = ids::withByte(phy, 0, ids::kPort);
         return 0;
     }
-    if (family == 8) {
+    if (family.isSoprano()) {
         // The port whose phy is this one.
         uint64_t count = 0;
         if (getNumber(phy, kNewest, kSettingsTable, kSettingsPortCount, 1, count) != 0) return -1;

@@ -66,8 +66,8 @@ int api_get_drive_capacity(uint64_t drive, uint64_t* blocks) {
     if (blocks) *blocks = 0;
     uint16_t table = 0;
     if (portOf(drive, table) != 0) return -1;
-    return withController(drive, kAllFamilies, [&](Device& device, int family) {
-        bool oldest = family == 3;
+    return withController(drive, kAllFamilies, [&](Device& device, Family family) {
+        bool oldest = family.isAlto();
         uint8_t level[4] = {};
         uint32_t featureLevel = 30;
         if (readParameter(device, oldest, kInfoTable, kInfoFeatureLevel, 4, level, sizeof level) == 0)
@@ -109,7 +109,7 @@ int api_get_drive_smart_data(uint64_t drive, uint8_t (&data)[512]) {
     uint16_t table = 0;
     if (portOf(drive, table) != 0) return -1;
     uint8_t port = ids::byteOf(drive, 2);
-    return withController(drive, kAllFamilies, [&](Device& device, int family) {
-        return readSmartData(device, family == 3, port, data);
+    return withController(drive, kAllFamilies, [&](Device& device, Family family) {
+        return readSmartData(device, family.isAlto(), port, data);
     });
 }

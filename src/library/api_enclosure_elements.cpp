@@ -73,7 +73,7 @@ struct Element {
 // Runs `work` on the element `id` names, of kind `kind` (else `badId`).
 int withElement(uint64_t id, uint8_t kind, ApiError badId, const std::function<int(Element&)>& work) {
     if (ids::byteOf(id, 0) != kind) return last_error::refuse(badId);
-    return withController(id, kTenorB, [&](Device& device, int) {
+    return withController(id, kTenorB, [&](Device& device, Family) {
         const Record* r = validRecord(id);
         if (!r) return -1;
         Element element{device, id, *r, {}};

@@ -55,7 +55,7 @@ int elementList(uint64_t id, Kind kind, size_t safteCountAt, size_t most, int (*
         list->count = 0;
     }
     if (!isEnclosureId(id)) return last_error::refuse(ApiError::BadEnclosureId);
-    return withController(id, kTenorB, [&](Device& device, int) {
+    return withController(id, kTenorB, [&](Device& device, Family) {
         const Record* r = validRecord(id);
         if (!r) return -1;
         size_t count = 0;
@@ -85,7 +85,7 @@ int api_get_enclosure_list(uint64_t controller, api_enclosure_list* list) {
     }
     if (ids::byteOf(controller, 0) != ids::kController) return last_error::refuse(ApiError::BadControllerId);
     uint8_t index = ids::controllerOf(controller);
-    return withController(controller, kTenorB, [&](Device& device, int) {
+    return withController(controller, kTenorB, [&](Device& device, Family) {
         uint8_t type = 0, modes[32] = {};
         if (readParameter(device, false, kEnclosuresTable, kEnclosuresType, 1, &type, 1) != 0) return -1;
         if (readParameter(device, false, kEnclosuresTable, kEnclosuresList, sizeof modes, modes, sizeof modes) != 0) return -1;
@@ -118,7 +118,7 @@ int api_get_enclosure_product_revision(uint64_t id, char (&revision)[5]) {
 
 int api_get_enclosure_help_text(uint64_t id, char* text, uint32_t* length) {
     if (!isEnclosureId(id)) return last_error::refuse(ApiError::BadEnclosureId);
-    return withController(id, kTenorB, [&](Device& device, int) {
+    return withController(id, kTenorB, [&](Device& device, Family) {
         const Record* r = validRecord(id);
         if (!r) return -1;
         if (r->protocol != kSes) return last_error::api(ApiError::NotSupported);
@@ -143,7 +143,7 @@ int api_get_enclosure_help_text(uint64_t id, char* text, uint32_t* length) {
 
 int api_get_enclosure_status(uint64_t id, uint32_t* status) {
     if (!isEnclosureId(id)) return last_error::refuse(ApiError::BadEnclosureId);
-    return withController(id, kTenorB, [&](Device& device, int) {
+    return withController(id, kTenorB, [&](Device& device, Family) {
         const Record* r = validRecord(id);
         if (!r) return -1;
         if (r->protocol != kSes) {
@@ -183,7 +183,7 @@ int api_get_identify_supported(uint64_t id, uint32_t* supported) {
     case ids::kTempSensor: break;
     default: return last_error::refuse(ApiError::NotSupported);
     }
-    return withController(id, kTenorB, [&](Device& device, int) {
+    return withController(id, kTenorB, [&](Device& device, Family) {
         const Record* r = validRecord(id);
         if (!r) return -1;
         if (r->protocol != kSes) {
@@ -227,7 +227,7 @@ int api_get_power_supply_list(uint64_t id, api_id_list* list) {
 int api_get_slot_port(uint64_t slot, uint64_t* port) {
     if (ids::byteOf(slot, 0) != ids::kSlot) return last_error::refuse(ApiError::BadSlotId);
     uint8_t enclosureByte = ids::byteOf(slot, 4), index = ids::byteOf(slot, 2);
-    return withController(slot, kTenorB, [&](Device& device, int) {
+    return withController(slot, kTenorB, [&](Device& device, Family) {
         uint8_t ports = 0;
         if (readParameter(device, false, kSettingsTable, kSettingsPortCount, 1, &ports, 1) != 0) return -1;
         // The port whose enclosure and slot name this slot.

@@ -61,7 +61,7 @@ int api_get_event_capture_size(uint64_t controller, uint32_t* size, uint32_t* co
 // The caller's buffer always receives the whole segment.
 int api_read_event_capture_segment(uint64_t controller, uint32_t index, uint8_t* buffer, size_t length) {
     if (buffer) std::memset(buffer, 0, length);
-    return withController(controller, kNewer, [&](Device& device, int) {
+    return withController(controller, kNewer, [&](Device& device, Family) {
         uint8_t value[4] = {static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8),
                             static_cast<uint8_t>(index >> 16), static_cast<uint8_t>(index >> 24)};
         if (writeParameter(device, false, kCaptureTable, kCaptureSegmentIndex, sizeof value, value) != 0) return -1;

@@ -41,7 +41,7 @@ void compose(api_event_record& record, const std::string& message, const std::st
 
 int newerEvent(uint64_t controller, uint32_t request, uint32_t sequence, api_event_record* record) {
     if (record) std::memset(record, 0, sizeof *record);
-    return withController(controller, kNewer, [&](Device& device, int) {
+    return withController(controller, kNewer, [&](Device& device, Family) {
         uint8_t driver[kDriverRecordSize] = {};
         ByteView view(driver, sizeof driver);
         if (request == kRequestPreviousEvent || request == kRequestNextEvent) view.setU32(0, sequence);
@@ -89,11 +89,11 @@ int oldestEvent(Device& device, api_event_record* record) {
 }
 
 int oldestOrNewer(uint64_t controller, uint32_t request, uint32_t sequence, api_event_record* record) {
-    int family = 0;
-    if (api_get_controller_family(controller, &family) != 0) return -1;
-    if (family != 3) return newerEvent(controller, request, sequence, record);
+    Family family;
+    if (controllerFamilyOf(controller, family) != 0) return -1;
+    if (!family.isAlto()) return newerEvent(controller, request, sequence, record);
     if (record) std::memset(record, 0, sizeof *record);
-    return withController(controller, kFamily3, [&](Device& device, int) { return oldestEvent(device, record); });
+    return withController(controller, kFamily3, [&](Device& device, Family) { return oldestEvent(device, record); });
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ int api_get_drive_running_average(uint64_t port, api_perf_record* record) {
     if (record) *record = api_perf_record{};
     uint16_t table = 0;
     if (statsTable(port, table) != 0) return -1;
-    return withController(port, kNewer, [&](Device& device, int) {
+    return withController(port, kNewer, [&](Device& device, Family) {
         Config config;
         if (readConfig(device, config) != 0) return -1;
         if (config.entries == 0 || config.tick == 0) return 0;
@@ -142,7 +142,7 @@ int api_get_drive_histogram(uint64_t port, int selector, uint8_t* records, size_
     if (statsTable(port, table) != 0) return -1;
     if (!selectorParam(selector, kStatsLongCommands, kStatsLongCommandsOnDrive, param))
         return last_error::refuse(ApiError::NotSupported);
-    return withController(port, kNewer, [&](Device& device, int) {
+    return withController(port, kNewer, [&](Device& device, Family) {
         Config config;
         if (readConfig(device, config) != 0) return -1;
         size_t length = config.records * kLongRecordSize;
@@ -155,7 +155,7 @@ int api_get_drive_histogram(uint64_t port, int selector, uint8_t* records, size_
 int api_get_drive_extended_stats(uint64_t port, uint32_t (&counters)[7]) {
     uint16_t table = 0;
     if (statsTable(port, table) != 0) return -1;
-    return withController(port, kNewer, [&](Device& device, int) {
+    return withController(port, kNewer, [&](Device& device, Family) {
         uint32_t read[7] = {};
         for (uint16_t i = 0; i < 7; ++i) {
             uint8_t bytes[4] = {};
@@ -174,7 +174,7 @@ int api_clear_drive_perf_stats(uint64_t port, int type, int selector) {
     if (statsTable(port, table) != 0) return -1;
     bool known = type == 2 || ((type == 0 || type == 1) && selector >= 0 && selector <= 1);
     if (!known) return 0;
-    return withController(port, kNewer, [&](Device& device, int) {
+    return withController(port, kNewer, [&](Device& device, Family) {
         if (type == 0) {
             // The running average and the histogram live in one block.
             uint8_t zeros[kPerfBlockSize] = {};

@@ -22,8 +22,8 @@ uint64_t modeFor(uint64_t stored) {
 
 int setRate(uint64_t id, int rate, uint16_t rateParam, uint16_t modeParam) {
     if (rate < 1 || rate > 5) return last_error::refuse(ApiError::BadTaskRate);
-    return withController(id, kAllFamilies, [&](Device& device, int family) {
-        if (family == 3) {
+    return withController(id, kAllFamilies, [&](Device& device, Family family) {
+        if (family.isAlto()) {
             const OldRate& pair = kOldRates[rate - 1];
             if (writeParameter(device, true, kOldRatesTable, kOldRateLow, 1, &pair.low) != 0) return -1;
             return writeParameter(device, true, kOldRatesTable, kOldRateHigh, 1, &pair.high);
@@ -42,9 +42,9 @@ int setRate(uint64_t id, int rate, uint16_t rateParam, uint16_t modeParam) {
 }
 
 int getRate(uint64_t id, uint16_t rateParam, int* rate) {
-    return withController(id, kAllFamilies, [&](Device& device, int family) {
+    return withController(id, kAllFamilies, [&](Device& device, Family family) {
         uint8_t stored = 0;
-        if (family == 3) {
+        if (family.isAlto()) {
             if (readParameter(device, true, kOldRatesTable, kOldRateHigh, 1, &stored, 1) != 0) return -1;
             int found = -1;
             for (int r = 0; r < 5; ++r)
@@ -59,7 +59,7 @@ int getRate(uint64_t id, uint16_t rateParam, int* rate) {
 }
 
 int setMode(uint64_t id, int mode, uint16_t rateParam, uint16_t modeParam) {
-    return withController(id, kNewer, [&](Device& device, int) {
+    return withController(id, kNewer, [&](Device& device, Family) {
         uint8_t value = 0;
         if (mode != 0) {
             uint8_t stored = 0;
@@ -111,7 +111,7 @@ int api_disable_verify_schedule(uint64_t id) { return set(id, kTasksVerifySchedu
 
 int api_get_task_schedule(uint64_t id, api_task_schedule* schedule) {
     api_task_schedule read{};
-    int result = withController(id, kNewer, [&](Device& device, int) {
+    int result = withController(id, kNewer, [&](Device& device, Family) {
         for (uint32_t slot = 0; slot < kSlotTableCount; ++slot) {
             api_task_slot& s = read.slots[slot];
             uint16_t pair[2] = {};

@@ -33,7 +33,7 @@ constexpr uint8_t kVolumeDepth = 0x80;
 // member entry tells by the task flag of its own progress field.
 int api_get_unit_task_running(uint64_t unit, uint32_t* running) {
     if (ids::byteOf(unit, 0) == ids::kUnit && ids::byteOf(unit, 3) == 1) return flagBit(unit, 0x04, running);
-    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+    return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
         if (m.index == ElementMatch::kNone) return last_error::refuse(ApiError::NoUnitId);
         if (running) *running = (d.at(m.index).progress & 0x8000) ? 1 : 0;
         return 0;
@@ -158,7 +158,7 @@ int api_remove_drive(uint64_t drive) {
             remove.argument2 = kDeleteForRemoval;
             if (simpleCommand(unit, remove) != 0) return -1;
         } else if (withElement(drive, kAllFamilies,
-                               [](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+                               [](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
                                    return memberMayLeave(d, m);
                                }) != 0) {
             return -1;
@@ -177,8 +177,8 @@ int api_flush_unit_cache(uint64_t unit) {
 // The commit request on the newer series; the oldest series commits with a
 // firmware command.
 int api_commit_controller(uint64_t controller) {
-    return withController(controller, kAllFamilies, [](Device& device, int family) {
-        if (family == 3) {
+    return withController(controller, kAllFamilies, [](Device& device, Family family) {
+        if (family.isAlto()) {
             CommandBlock commit = commandBlock(kCommitOrBatteryTestCommand);
             return sendCommand(device, true, commit, nullptr, 0);
         }
@@ -192,7 +192,7 @@ int api_start_bbu_test(uint64_t controller) {
     uint32_t present = 0;
     if (api_get_bbu_battery_present(controller, &present) != 0) return -1;
     if (!present) return last_error::refuse(ApiError::NoBattery);
-    return withController(controller, kNewer, [](Device& device, int) {
+    return withController(controller, kNewer, [](Device& device, Family) {
         CommandBlock test = commandBlock(kCommitOrBatteryTestCommand);
         return sendCommand(device, false, test, nullptr, 0);
     });

@@ -115,14 +115,14 @@ int api_get_unit_flags(uint64_t unit, uint8_t* flags) {
 }
 
 int api_get_unit_type(uint64_t unit, int* type) {
-    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+    return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
         if (type) *type = d.reportedType(m.index);
         return 0;
     });
 }
 
 int api_get_unit_status(uint64_t unit, uint8_t* status) {
-    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+    return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
         if (status) *status = statusOf(d, m);
         return 0;
     });
@@ -132,7 +132,7 @@ int api_get_unit_status(uint64_t unit, uint8_t* status) {
 // a rebuilding RAID-5 or a verifying mirror reports its percent the same
 // way.
 int api_get_unit_percent_complete(uint64_t unit, int* percent) {
-    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+    return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
         UnitElement e = d.at(m.index);
         unsigned done = e.progress & kProgressMask;
         if (e.type == kTypeUnused || done > kProgressWhole) return last_error::api(ApiError::NoPercentComplete);
@@ -151,7 +151,7 @@ int api_get_unit_capacity(uint64_t unit, uint64_t* blocks) {
         if (blocks) *blocks = value;
         return 0;
     }
-    return withElement(unit, kAllFamilies, [&](Device& device, int family, const UnitDescriptor& d,
+    return withElement(unit, kAllFamilies, [&](Device& device, Family family, const UnitDescriptor& d,
                                                 const ElementMatch& m) {
         UnitElement e = d.at(m.index);
         if (e.type == kTypeUnused) return last_error::api(ApiError::NoUnitCapacity);
@@ -165,14 +165,14 @@ int api_get_unit_capacity(uint64_t unit, uint64_t* blocks) {
         uint16_t table = unitTableOf(ids::byteOf(unit, 4));
         uint16_t param = m.position == 0 ? kUnitCapacity : kUnitSecondHalfCapacity;
         uint8_t bytes[8] = {};
-        if (readParameter(device, family == 3, table, param, 8, bytes, sizeof bytes) != 0) return -1;
+        if (readParameter(device, family.isAlto(), table, param, 8, bytes, sizeof bytes) != 0) return -1;
         if (blocks) *blocks = ByteView(bytes, sizeof bytes).u64(0);
         return 0;
     });
 }
 
 int api_get_unit_stripe_kbytes(uint64_t unit, uint32_t* kbytes) {
-    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+    return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
         int type = d.reportedType(m.index);
         if (!hasStripe(type)) return last_error::api(ApiError::BadStripeForUnit);
         // A RAID-10 or RAID-50 stripes over its subunits' stripe.
@@ -184,7 +184,7 @@ int api_get_unit_stripe_kbytes(uint64_t unit, uint32_t* kbytes) {
 }
 
 int api_get_unit_parity_count(uint64_t unit, uint32_t* count) {
-    return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+    return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
         if (count) *count = parityCount(d, m.index);
         return 0;
     });
@@ -193,9 +193,9 @@ int api_get_unit_parity_count(uint64_t unit, uint32_t* count) {
 // The write cache bit: bit 2 of the cache flags; the oldest series keeps
 // it as bit 0 of its own cache flags.
 int api_get_unit_write_cache(uint64_t unit, uint32_t* on) {
-    int family = 0;
-    if (api_get_controller_family(unit, &family) != 0) return -1;
-    bool oldest = family == 3;
+    Family family;
+    if (controllerFamilyOf(unit, family) != 0) return -1;
+    bool oldest = family.isAlto();
     uint64_t flags = 0;
     if (unitNumber(unit, kAllFamilies, oldest ? kUnitOldCacheFlags : kUnitCacheFlags, 1, flags) != 0) return -1;
     if (on) *on = (flags & (oldest ? 0x01 : 0x04)) ? 1 : 0;

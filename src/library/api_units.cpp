@@ -25,9 +25,9 @@ void add(api_id_list& list, uint64_t id) {
 // The oldest series keeps 16 units in a map of 16 bytes of the same table
 // and parameter. One read serves every unit number; a map that cannot be
 // read lists no unit.
-size_t readUnitMap(Device& device, int family, uint8_t (&map)[32]) {
-    size_t units = family == 3 ? 16 : 32;
-    if (readParameter(device, family == 3, kUnitsTable, kUnitsPresenceMap, units, map, sizeof map) != 0) return 0;
+size_t readUnitMap(Device& device, Family family, uint8_t (&map)[32]) {
+    size_t units = family.isAlto() ? 16 : 32;
+    if (readParameter(device, family.isAlto(), kUnitsTable, kUnitsPresenceMap, units, map, sizeof map) != 0) return 0;
     return units;
 }
 
@@ -85,7 +85,7 @@ int listOf(api_id_list* out, Work work) {
 
 int api_get_unit_list(uint64_t controller, api_id_list* out) {
     return listOf(out, [&](api_id_list& list) {
-        return withController(controller, kAllFamilies, [&](Device& device, int family) {
+        return withController(controller, kAllFamilies, [&](Device& device, Family family) {
             uint8_t map[32] = {};
             size_t units = readUnitMap(device, family, map);
             for (size_t u = 0; u < units; ++u)
@@ -97,7 +97,7 @@ int api_get_unit_list(uint64_t controller, api_id_list* out) {
 
 int api_get_subunit_list(uint64_t unit, api_id_list* out) {
     return listOf(out, [&](api_id_list& list) {
-        return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+        return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
             if (m.memberEntry) return 0;  // member entries have no subunits of their own
             std::vector<size_t> children = d.children(m.index);
             for (size_t n = 0; n < children.size() && n < 32; ++n)
@@ -109,7 +109,7 @@ int api_get_subunit_list(uint64_t unit, api_id_list* out) {
 
 int api_get_compound_subunit_list(uint64_t unit, api_id_list* out) {
     return listOf(out, [&](api_id_list& list) {
-        return withElement(unit, kTenorB, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+        return withElement(unit, kTenorB, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
             UnitElement e = d.at(m.index);
             if (m.memberEntry || e.type != kTypeRaid6) return 0;
             for (unsigned k = 0; k <= e.members && k < 32; ++k)
@@ -121,7 +121,7 @@ int api_get_compound_subunit_list(uint64_t unit, api_id_list* out) {
 
 int api_get_unit_drive_list(uint64_t unit, api_id_list* out) {
     return listOf(out, [&](api_id_list& list) {
-        return withElement(unit, kAllFamilies, [&](Device&, int, const UnitDescriptor& d, const ElementMatch& m) {
+        return withElement(unit, kAllFamilies, [&](Device&, Family, const UnitDescriptor& d, const ElementMatch& m) {
             unitDrives(d, m, ids::controllerOf(unit), list);
             return 0;
         });
@@ -130,14 +130,14 @@ int api_get_unit_drive_list(uint64_t unit, api_id_list* out) {
 
 int api_get_unit_drive_total(uint64_t controller, uint32_t* total) {
     if (total) *total = 0;
-    return withController(controller, kAllFamilies, [&](Device& device, int family) {
+    return withController(controller, kAllFamilies, [&](Device& device, Family family) {
         uint8_t map[32] = {};
         size_t units = readUnitMap(device, family, map);
         uint32_t sum = 0;
         for (size_t u = 0; u < units; ++u) {
             UnitDescriptor d;
             // A unit that cannot be read adds nothing.
-            if (!map[u] || d.read(device, family == 3, static_cast<uint8_t>(u)) != 0) continue;
+            if (!map[u] || d.read(device, family.isAlto(), static_cast<uint8_t>(u)) != 0) continue;
             ElementMatch top;
             top.index = 0;
             api_id_list list;

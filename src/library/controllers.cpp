@@ -118,7 +118,7 @@ int dispatchFamily(uint64_t id, unsigned families) {
     if (!entry) return -1;
     last_error::startRequest();
     int family = entry->family;
-    if (family < 0 || family > 9 || !(families & (1u << family))) return last_error::api(ApiError::NotSupported);
+    if (!Family(family).in(families)) return last_error::api(ApiError::NotSupported);
     return family;
 }
 
@@ -145,6 +145,13 @@ int api_get_controller_list(api_controller_list* list) {
 
 int api_get_silent_controller_count(uint32_t* count) {
     if (count) *count = static_cast<uint32_t>(table().silent);
+    return 0;
+}
+
+int controllerFamilyOf(uint64_t id, Family& family) {
+    int code = 0;
+    if (api_get_controller_family(id, &code) != 0) return -1;
+    family = Family(code);
     return 0;
 }
 

@@ -52,6 +52,10 @@ private:
     uint32_t openError_ = 0;
 };
 
+// The family of the controller named in `id`, as api_get_controller_family
+// gives it: 0, or -1 with its error.
+int controllerFamilyOf(uint64_t id, Family& family);
+
 // Resolves the controller named in byte 1 of `id` for an operation offered
 // to `families`: its family, or -1 with API error 1, 8 or 2 ("Feature not
 // supported") recorded. Starts a fresh request for the record.

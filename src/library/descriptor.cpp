@@ -220,8 +220,8 @@ int withElement(uint64_t id, unsigned families, const ElementWork& work) {
         if (dispatchFamily(id, families) < 0) return -1;
         return last_error::api(ApiError::NoUnitId);
     }
-    return withController(id, families, [&](Device& device, int family) {
-        bool oldest = family == 3;
+    return withController(id, families, [&](Device& device, Family family) {
+        bool oldest = family.isAlto();
         uint8_t unit = ids::byteOf(id, 4);
         if (kind == ids::kPort) {
             // A drive is found in the descriptor of the unit that owns it.

@@ -96,5 +96,5 @@ bool unitNotPresent();
 // for an operation offered to `families`: a unit id (any depth) or a drive
 // id, whose owning unit the drive's port table tells. Ids of other kinds
 // fail with API error 34, units that do not exist with 63.
-using ElementWork = std::function<int(Device&, int family, const UnitDescriptor&, const ElementMatch&)>;
+using ElementWork = std::function<int(Device&, Family family, const UnitDescriptor&, const ElementMatch&)>;
 int withElement(uint64_t id, unsigned families, const ElementWork& work);

@@ -8,14 +8,14 @@
 #include "library/last_error.h"
 #include "library/parameters.h"
 
-int driveOwner(Device& device, int family, uint8_t port, uint8_t& unit) {
+int driveOwner(Device& device, Family family, uint8_t port, uint8_t& unit) {
     unit = 0xFF;
-    return readParameter(device, family == 3, portTable(port), kPortOwner, 1, &unit, 1);
+    return readParameter(device, family.isAlto(), portTable(port), kPortOwner, 1, &unit, 1);
 }
 
-int unitTopType(Device& device, int family, uint8_t unit, int& type) {
+int unitTopType(Device& device, Family family, uint8_t unit, int& type) {
     UnitDescriptor d;
-    if (d.read(device, family == 3, unit) != 0) return -1;
+    if (d.read(device, family.isAlto(), unit) != 0) return -1;
     type = d.reportedType(0);
     return 0;
 }
@@ -24,7 +24,7 @@ namespace {
 
 // What an owned drive means under `rules`: 0 it may be used (with `absorb`
 // set when its disk unit has to go first), or the API error.
-int ownerVerdict(Device& device, int family, uint8_t owner, const DriveRules& rules, bool& absorb) {
+int ownerVerdict(Device& device, Family family, uint8_t owner, const DriveRules& rules, bool& absorb) {
     absorb = false;
     if (owner == 0xFF) return 0;
     if (static_cast<int>(owner) == rules.migrating) return 0;
@@ -45,11 +45,11 @@ bool sameDrive(uint64_t a, uint64_t b) {
 
 }  // namespace
 
-int checkDrives(Device& device, int family, uint8_t controller, const api_id_list& drives, const DriveRules& rules,
+int checkDrives(Device& device, Family family, uint8_t controller, const api_id_list& drives, const DriveRules& rules,
                 CheckedDrives& out) {
     out = CheckedDrives{};
     uint8_t status[128] = {};
-    if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
+    if (readParameter(device, family.isAlto(), kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
     uint32_t count = std::min<uint32_t>(drives.count, 128);
     for (uint32_t i = 0; i < count; ++i) {
         uint64_t id = drives.ids[i];

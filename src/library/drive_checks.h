@@ -30,11 +30,11 @@ struct CheckedDrives {
 
 // Checks every drive of `drives` on the open device of the first drive's
 // controller (index `controller`).
-int checkDrives(Device& device, int family, uint8_t controller, const api_id_list& drives, const DriveRules& rules,
+int checkDrives(Device& device, Family family, uint8_t controller, const api_id_list& drives, const DriveRules& rules,
                 CheckedDrives& out);
 
 // The unit that owns the drive on `port`, or 0xFF.
-int driveOwner(Device& device, int family, uint8_t port, uint8_t& unit);
+int driveOwner(Device& device, Family family, uint8_t port, uint8_t& unit);
 
 // Whether top-level unit `unit` is a disk unit (type `type`) of its own.
-int unitTopType(Device& device, int family, uint8_t unit, int& type);
+int unitTopType(Device& device, Family family, uint8_t unit, int& type);

@@ -107,8 +107,8 @@ int sendPieces(Device& device, const uint8_t* image, uint32_t length) {
     return releaseLock(device);
 }
 
-int sendImage(Device& device, int family, const uint8_t* image, uint32_t length) {
-    if (family == 3) {
+int sendImage(Device& device, Family family, const uint8_t* image, uint32_t length) {
+    if (family.isAlto()) {
         std::vector<uint8_t> copy(image, image + length);
         return sendDownload(device, true, copy.data(), copy.size());
     }
@@ -125,7 +125,7 @@ int sendImage(Device& device, int family, const uint8_t* image, uint32_t length)
 int api_check_firmware_compatibility(uint64_t controller, const char* image_file, uint32_t,
                                      api_fw_compatibility* report) {
     if (report) std::memset(report, 0, sizeof *report);
-    return withController(controller, kNewer, [&](Device& device, int) {
+    return withController(controller, kNewer, [&](Device& device, Family) {
         std::vector<uint8_t> bytes;
         uint64_t size = 0;
         uint32_t error = platform().readFile(image_file ? image_file : "", sizeof(FirmwareImageHeader), bytes, size);
@@ -146,7 +146,7 @@ int api_check_firmware_compatibility(uint64_t controller, const char* image_file
 }
 
 int api_download_firmware(uint64_t controller, const char* image_file) {
-    return withController(controller, kAllFamilies, [&](Device& device, int family) {
+    return withController(controller, kAllFamilies, [&](Device& device, Family family) {
         std::vector<uint8_t> image;
         uint64_t size = 0;
         uint32_t error = platform().readFile(image_file ? image_file : "", std::numeric_limits<uint32_t>::max(),
@@ -162,5 +162,5 @@ int api_download_firmware(uint64_t controller, const char* image_file) {
 int api_download_firmware_image(uint64_t controller, const uint8_t* image, uint32_t length) {
     if (!image || length == 0) return last_error::refuse(ApiError::BadImageSize);
     return withController(controller, kAllFamilies,
-                          [&](Device& device, int family) { return sendImage(device, family, image, length); });
+                          [&](Device& device, Family family) { return sendImage(device, family, image, length); });
 }

@@ -52,8 +52,8 @@ int composeElement(Kind kind, uint64_t enclosure, uint8_t index, int limit, ApiE
         // Elements of an SES enclosure sit in its sub-enclosures, which the
         // enclosure configuration cache describes: the index runs through
         // them in order.
-        int family = controllerFamily(byteOf(enclosure, 1));
-        if (family == 3 || family == 4) return last_error::refuse(ApiError::NotSupported);
+        Family family(controllerFamily(byteOf(enclosure, 1)));
+        if (family.isAlto() || family.isTenorA()) return last_error::refuse(ApiError::NotSupported);
         const enclosure::Record& r = enclosure::record(enclosureNumber(enclosure));
         if (!r.valid()) return last_error::refuse(ApiError::NoSuchEnclosure);
         enclosure::Kind elementKind;

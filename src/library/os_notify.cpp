@@ -70,7 +70,7 @@ int notifyOs(Device& device, uint8_t index, uint8_t unit, int mode) {
 }
 
 int notifyOs(uint64_t id, uint8_t unit, int mode) {
-    return withController(id, kAllFamilies, [&](Device& device, int) {
+    return withController(id, kAllFamilies, [&](Device& device, Family) {
         return notifyOs(device, ids::controllerOf(id), unit, mode);
     });
 }

@@ -96,7 +96,7 @@ int readParameterText(Device& device, bool oldest, uint16_t table, uint16_t para
     return 0;
 }
 
-int withController(uint64_t id, unsigned families, const std::function<int(Device&, int)>& work) {
+int withController(uint64_t id, unsigned families, const std::function<int(Device&, Family)>& work) {
     int family = dispatchFamily(id, families);
     if (family < 0) return -1;
     const ControllerEntry* entry = controllerEntry(ids::controllerOf(id));
@@ -104,20 +104,20 @@ int withController(uint64_t id, unsigned families, const std::function<int(Devic
     if (!device.ok()) {
         return last_error::refuse(ApiError::ControllerDisabled);
     }
-    return work(device, family);
+    return work(device, Family(family));
 }
 
 int getParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, void* out,
                  size_t outSize) {
     if (out) std::memset(out, 0, outSize);
-    return withController(id, families, [&](Device& device, int family) {
-        return readParameter(device, family == 3, table, param, size, out, outSize);
+    return withController(id, families, [&](Device& device, Family family) {
+        return readParameter(device, family.isAlto(), table, param, size, out, outSize);
     });
 }
 
 int setParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, const void* value) {
-    return withController(id, families, [&](Device& device, int family) {
-        return writeParameter(device, family == 3, table, param, size, value);
+    return withController(id, families, [&](Device& device, Family family) {
+        return writeParameter(device, family.isAlto(), table, param, size, value);
     });
 }
 
@@ -126,8 +126,8 @@ int getParameterText(uint64_t id, unsigned families, uint16_t table, uint16_t pa
     if (out && outSize) std::memset(out, 0, outSize);
     // The whole field is read, then made printable into the caller's buffer.
     std::vector<char> raw(size + 1, '\0');
-    int result = withController(id, families, [&](Device& device, int family) {
-        return readParameterText(device, family == 3, table, param, size, out ? raw.data() : nullptr, raw.size(),
+    int result = withController(id, families, [&](Device& device, Family family) {
+        return readParameterText(device, family.isAlto(), table, param, size, out ? raw.data() : nullptr, raw.size(),
                                  trim);
     });
     if (result == 0) putDeviceText(std::string_view(raw.data(), size), out, outSize);

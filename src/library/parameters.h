@@ -24,7 +24,7 @@ int readParameterText(Device& device, bool oldest, uint16_t table, uint16_t para
 // Runs `work` on the device of the controller named in `id`, for an
 // operation offered to `families`: dispatch (API 1, 8, 2), open (API 81),
 // work, close. `work` gets the device and the controller's family.
-int withController(uint64_t id, unsigned families, const std::function<int(Device&, int)>& work);
+int withController(uint64_t id, unsigned families, const std::function<int(Device&, Family)>& work);
 
 // One parameter of the controller (or the object) named in `id`.
 int getParameter(uint64_t id, unsigned families, uint16_t table, uint16_t param, size_t size, void* out,

@@ -9,8 +9,8 @@
 
 // On the open device of controller `controller`: scans the empty port for
 // a drive ("Port in use" when it has one).
-int addDriveOn(Device& device, int family, uint8_t port);
+int addDriveOn(Device& device, Family family, uint8_t port);
 
 // Imports the units found on `drives`; `units` gets the new units.
-int importOn(Device& device, int family, uint8_t controller, const api_id_list& drives, bool osAware,
+int importOn(Device& device, Family family, uint8_t controller, const api_id_list& drives, bool osAware,
              api_id_list& units);

@@ -18,9 +18,9 @@ constexpr uint8_t kDriveReserved = 232;
 
 // Step 1: the ports that have drives are scanned again.
 int scanOccupiedPorts(uint64_t controller) {
-    return withController(controller, kAllFamilies, [&](Device& device, int family) {
+    return withController(controller, kAllFamilies, [&](Device& device, Family family) {
         uint8_t status[128] = {};
-        if (readParameter(device, family == 3, kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
+        if (readParameter(device, family.isAlto(), kDrivesTable, kDrivesStatusMap, sizeof status, status, sizeof status) != 0) return -1;
         PortMap map;
         for (uint8_t p = 0; p < 128; ++p)
             if (status[p] & kDrivePresent) map.add(p);

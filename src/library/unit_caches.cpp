@@ -31,9 +31,9 @@ int changeBits(Device& device, bool oldest, uint16_t table, uint16_t param, uint
 int writeCache(uint64_t unit, bool on) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
-    return withController(unit, kAllFamilies, [&](Device& device, int family) {
+    return withController(unit, kAllFamilies, [&](Device& device, Family family) {
         uint16_t table = tableOf(unit);
-        int result = family == 3 ? changeBits(device, true, table, kUnitOldCacheFlags, 0x01, on)
+        int result = family.isAlto() ? changeBits(device, true, table, kUnitOldCacheFlags, 0x01, on)
                                  : underConfigurationLock(device, [&] {
                                        return changeBits(device, false, table, kUnitCacheFlags, kWriteCacheOn, on);
                                    });
@@ -52,7 +52,7 @@ int writeCache(uint64_t unit, bool on) {
 // the read cache mode.
 int readCache(uint64_t unit, bool off, bool basic) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
-    return withController(unit, kNewer, [&](Device& device, int) {
+    return withController(unit, kNewer, [&](Device& device, Family) {
         uint16_t table = tableOf(unit);
         return underConfigurationLock(device, [&] {
             if (changeBits(device, false, table, kUnitCacheFlags, kReadCacheOff, off) != 0) return -1;

@@ -14,7 +14,7 @@
 int simpleCommand(uint64_t id, CommandBlock block);
 
 // Deletes or exports (`flag`, a DeleteFlag) unit `unit`.
-int deleteUnitCommand(Device& device, int family, uint8_t unit, uint8_t flag);
+int deleteUnitCommand(Device& device, Family family, uint8_t unit, uint8_t flag);
 
 // 32 bytes, port p at bit (p mod 8) of byte (p / 8); commands carry the
 // first 16 bytes (ports 0..127).
@@ -30,5 +30,5 @@ struct PortMap {
 // The port commands (kOpScanPorts or kOpImportUnits): scan the ports of the
 // map, with their drive auto-detection switched as `autoDetect` says, or
 // import the units found on their drives.
-int portCommand(Device& device, int family, FirmwareOpcode opcode, const PortMap& ports,
+int portCommand(Device& device, Family family, FirmwareOpcode opcode, const PortMap& ports,
                 AutoDetect autoDetect = kAutoDetectOn);

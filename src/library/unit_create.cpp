@@ -20,10 +20,10 @@ int checkJbodDrive(Device& device, uint8_t port) {
     return interface == 1 || interface == 5 ? 0 : last_error::refuse(ApiError::SasJbod);
 }
 
-int sendLayout(Device& device, int family, const CreateRequest& request, std::vector<uint8_t>& descriptor,
+int sendLayout(Device& device, Family family, const CreateRequest& request, std::vector<uint8_t>& descriptor,
                uint8_t& unit) {
     bool migrate = request.migrating >= 0;
-    bool oldest = family == 3;
+    bool oldest = family.isAlto();
     CommandBlock block = migrate ? commandBlock(kReconfigureUnitCommand, static_cast<uint8_t>(request.migrating))
                                  : commandBlock(oldest ? kOldUnitConfigurationCommand : kCreateUnitCommand);
     block.setCount(static_cast<uint16_t>(descriptor.size()));
@@ -35,10 +35,10 @@ int sendLayout(Device& device, int family, const CreateRequest& request, std::ve
 
 // A new disk is made known to the system; a unit the system cannot be
 // told about does not stay.
-int announce(Device& device, int family, uint8_t controller, int type, uint8_t unit) {
+int announce(Device& device, Family family, uint8_t controller, int type, uint8_t unit) {
     if (type == kTypeDisk || type == kTypeSpare) return 0;
     uint8_t flags = 0;
-    int result = readParameter(device, family == 3, unitTableOf(unit), kUnitFlags, 1,
+    int result = readParameter(device, family.isAlto(), unitTableOf(unit), kUnitFlags, 1,
                                &flags, 1);
     if (result == 0 && !(flags & kUnitExported)) return 0;
     if (result == 0) result = notifyOs(device, controller, unit, kNotifyNewDisk);
@@ -50,17 +50,17 @@ int announce(Device& device, int family, uint8_t controller, int type, uint8_t u
 
 }  // namespace
 
-int checkRaid6(Device& device, int family) {
+int checkRaid6(Device& device, Family family) {
     uint8_t word[8] = {};
-    if (readParameter(device, family == 3, kInfoTable, kInfoWord, sizeof word, word, sizeof word) != 0) return -1;
+    if (readParameter(device, family.isAlto(), kInfoTable, kInfoWord, sizeof word, word, sizeof word) != 0) return -1;
     return (word[0] & 0x02) ? 0 : last_error::refuse(ApiError::NotSupported);
 }
 
-int createOn(Device& device, int family, uint8_t controller, const CreateRequest& request, uint8_t& unit) {
+int createOn(Device& device, Family family, uint8_t controller, const CreateRequest& request, uint8_t& unit) {
     const api_id_list& drives = *request.drives;
     int type = request.layout.type;
     if (type == kTypeRaid6 && checkRaid6(device, family) != 0) return -1;
-    if (type == kTypeJbod && family == 8 && checkJbodDrive(device, ids::byteOf(drives.ids[0], 2)) != 0) return -1;
+    if (type == kTypeJbod && family.isSoprano() && checkJbodDrive(device, ids::byteOf(drives.ids[0], 2)) != 0) return -1;
     if (ApiError code = checkDriveCount(type, drives.count); code != ApiError::None) return last_error::refuse(code);
     if (ApiError code = checkStripe(type, request.layout.stripe); code != ApiError::None)
         return last_error::refuse(code);
@@ -95,7 +95,7 @@ int createUnit(const CreateRequest& request, unsigned families, uint64_t* unit) 
     if (!drives || drives->count == 0) return last_error::refuse(checkDriveCount(request.layout.type, 0));
     uint64_t first = drives->ids[0];
     uint8_t controller = ids::controllerOf(first);
-    return withController(first, families, [&](Device& device, int family) {
+    return withController(first, families, [&](Device& device, Family family) {
         uint8_t number = 0xFF;
         if (createOn(device, family, controller, request, number) != 0) return -1;
         if (unit && request.migrating < 0) api_make_unit_id(controller, 0xFF, number, 0xFF, 0xFF, unit);

@@ -20,7 +20,7 @@ struct CreateRequest {
 
 // Creates (or migrates) on the open device of the drives' controller
 // `controller`; `unit` is the new unit's number.
-int createOn(Device& device, int family, uint8_t controller, const CreateRequest& request, uint8_t& unit);
+int createOn(Device& device, Family family, uint8_t controller, const CreateRequest& request, uint8_t& unit);
 
 // Opens the controller of the first drive for an operation offered to
 // `families` and creates there; `unit` (may be null) gets the new unit id.
@@ -28,7 +28,7 @@ int createUnit(const CreateRequest& request, unsigned families, uint64_t* unit);
 
 // The second drive of a single-drive unit that becomes a mirror: the first
 // free drive of the list joins it as a disk unit.
-int addMirrorDrive(Device& device, int family, uint8_t controller, const CreateRequest& request);
+int addMirrorDrive(Device& device, Family family, uint8_t controller, const CreateRequest& request);
 
 // RAID-6 units need the controller information word's bit 1.
-int checkRaid6(Device& device, int family);
+int checkRaid6(Device& device, Family family);

@@ -16,8 +16,8 @@ int takeDown(uint64_t unit, int osAware, uint8_t flag) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
     uint8_t controller = ids::controllerOf(unit);
-    return withController(unit, kAllFamilies, [&](Device& device, int family) {
-        bool oldest = family == 3;
+    return withController(unit, kAllFamilies, [&](Device& device, Family family) {
+        bool oldest = family.isAlto();
         uint8_t present[32] = {};
         if (readParameter(device, oldest, kUnitsTable, kUnitsPresenceMap, oldest ? 16 : 32, present, sizeof present) != 0) return -1;
         if (number >= (oldest ? 16 : 32) || !present[number]) return last_error::refuse(ApiError::NoUnitToDelete);

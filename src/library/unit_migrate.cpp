@@ -59,18 +59,18 @@ bool changes(const Current& now, const api_id_list& drives, int type, int stripe
 }
 
 // The disk unit `disk` joins unit `unit` as its mirror.
-int addMirrorCommand(Device& device, int family, uint8_t unit, uint8_t disk) {
+int addMirrorCommand(Device& device, Family family, uint8_t unit, uint8_t disk) {
     CommandBlock block = commandBlock(kReconfigureUnitCommand, unit);
     block.specific[kUnitCommandMarkAt] = kUnitCommandMark;
     block.specific[kReconfigureFunctionAt] = kReconfigureAddMirror;
     block.specific[kReconfigureDiskAt] = disk;
     std::vector<uint8_t> data(kMaxDescriptorBytes, 0);
-    return sendCommand(device, family == 3, block, data.data(), data.size());
+    return sendCommand(device, family.isAlto(), block, data.data(), data.size());
 }
 
 }  // namespace
 
-int addMirrorDrive(Device& device, int family, uint8_t controller, const CreateRequest& request) {
+int addMirrorDrive(Device& device, Family family, uint8_t controller, const CreateRequest& request) {
     const api_id_list& drives = *request.drives;
     for (uint32_t i = 0; i < drives.count && i < 128; ++i) {
         uint8_t owner = 0;
@@ -96,7 +96,7 @@ int api_migrate_unit(uint64_t unit, const api_id_list* drives, int type, int str
     clearList(none);
     const api_id_list& list = drives ? *drives : none;
     uint8_t number = ids::byteOf(unit, 4);
-    return withController(unit, kNewer, [&](Device& device, int family) {
+    return withController(unit, kNewer, [&](Device& device, Family family) {
         if (type == kTypeRaid6 && checkRaid6(device, family) != 0) return -1;
         UnitDescriptor d;
         if (d.read(device, false, number) != 0) return -1;

@@ -28,7 +28,7 @@ bool rebuildable(int type) {
 int needsDrive(uint64_t unit) {
     uint8_t states[2] = {0, 0};
     bool compound = false;
-    int result = withElement(unit, kAllFamilies, [&](Device& device, int family, const UnitDescriptor& d,
+    int result = withElement(unit, kAllFamilies, [&](Device& device, Family family, const UnitDescriptor& d,
                                                      const ElementMatch& m) {
         compound = d.at(m.index).type == kTypeRaid6;
         if (compound && checkRaid6(device, family) != 0) return -1;
@@ -81,13 +81,13 @@ int rebuildOnto(uint64_t unit, uint64_t drive, int ignoreEcc, bool& used) {
     if (needsDrive(unit) != 0) return -1;
     uint8_t disk = 0xFF;
     if (replacementUnit(drive, disk, used) != 0) return -1;
-    return withController(unit, kAllFamilies, [&](Device& device, int family) {
+    return withController(unit, kAllFamilies, [&](Device& device, Family family) {
         CommandBlock rebuild = commandBlock(kRebuildCommand, number);
         rebuild.argument = disk;
-        if (sendCommand(device, family == 3, rebuild, nullptr, 0) != 0) return -1;
+        if (sendCommand(device, family.isAlto(), rebuild, nullptr, 0) != 0) return -1;
         used = true;
         // The oldest series runs a started rebuild at once.
-        if (family == 3) return 0;
+        if (family.isAlto()) return 0;
         CommandBlock run = commandBlock(kTaskControlCommand, number);
         run.argument = kRunRebuild;
         return sendCommand(device, false, run, nullptr, 0);

@@ -17,12 +17,12 @@ bool isMirror(int type) {
     return type == kTypeMirror || type == kTypeRaid1;
 }
 
-int splitCommand(Device& device, int family, uint8_t unit) {
+int splitCommand(Device& device, Family family, uint8_t unit) {
     CommandBlock block = commandBlock(kReconfigureUnitCommand, unit);
     block.specific[kUnitCommandMarkAt] = kUnitCommandMark;
     block.specific[kReconfigureFunctionAt] = kReconfigureSplit;
     std::vector<uint8_t> data(kMaxDescriptorBytes, 0);
-    return sendCommand(device, family == 3, block, data.data(), data.size());
+    return sendCommand(device, family.isAlto(), block, data.data(), data.size());
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ int api_split_mirror(uint64_t unit, int make_os_aware, api_id_list* units) {
     if (ids::byteOf(unit, 0) != ids::kUnit) return last_error::refuse(ApiError::BadUnitId);
     uint8_t number = ids::byteOf(unit, 4);
     uint8_t controller = ids::controllerOf(unit);
-    return withController(unit, kNewer, [&](Device& device, int family) {
+    return withController(unit, kNewer, [&](Device& device, Family family) {
         UnitDescriptor d;
         if (d.read(device, false, number) != 0) return -1;
         if (!isMirror(d.reportedType(0))) return last_error::refuse(ApiError::NotMirror);

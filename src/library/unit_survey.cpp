@@ -8,14 +8,14 @@
 #include "library/parameters.h"
 #include "platform/unit_descriptor.h"
 
-UnitMap readUnitMap(Device& device, int family) {
+UnitMap readUnitMap(Device& device, Family family) {
     UnitMap map;
-    size_t units = family == 3 ? 16 : 32;
-    if (readParameter(device, family == 3, kUnitsTable, kUnitsPresenceMap, units, map.present, sizeof map.present) != 0) map = UnitMap{};
+    size_t units = family.isAlto() ? 16 : 32;
+    if (readParameter(device, family.isAlto(), kUnitsTable, kUnitsPresenceMap, units, map.present, sizeof map.present) != 0) map = UnitMap{};
     return map;
 }
 
-void listNewUnits(Device& device, int family, uint8_t controller, const UnitMap& before, const UnitMap& after,
+void listNewUnits(Device& device, Family family, uint8_t controller, const UnitMap& before, const UnitMap& after,
                   api_id_list& units) {
     clearList(units);
     for (uint8_t u = 0; u < 32; ++u) {

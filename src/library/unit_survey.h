@@ -13,11 +13,11 @@ struct UnitMap {
 
 // The unit presence map (16 units on the oldest series); a map that cannot
 // be read shows no unit.
-UnitMap readUnitMap(Device& device, int family);
+UnitMap readUnitMap(Device& device, Family family);
 
 // The units of `after` that `before` did not have, in unit-number order,
 // leaving out disk units.
-void listNewUnits(Device& device, int family, uint8_t controller, const UnitMap& before, const UnitMap& after,
+void listNewUnits(Device& device, Family family, uint8_t controller, const UnitMap& before, const UnitMap& after,
                   api_id_list& units);
 
 // An empty id list record.

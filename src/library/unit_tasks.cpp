@@ -17,7 +17,7 @@ namespace {
 int unitIn(uint64_t unit, uint8_t state, bool& in) {
     in = false;
     bool compound = false;
-    int result = withElement(unit, kAllFamilies, [&](Device& device, int family, const UnitDescriptor& d,
+    int result = withElement(unit, kAllFamilies, [&](Device& device, Family family, const UnitDescriptor& d,
                                                      const ElementMatch& m) {
         compound = d.at(m.index).type == kTypeRaid6;
         if (!compound) return 0;
@@ -59,10 +59,10 @@ int rebuildControl(uint64_t unit, TaskControl function) {
 // The media scan command starts and stops its task as the verify command
 // does.
 int mediaScan(uint64_t controller, bool start) {
-    return withController(controller, kFamily3, [&](Device& device, int family) {
+    return withController(controller, kFamily3, [&](Device& device, Family family) {
         CommandBlock block = commandBlock(kMediaScanCommand);
         block.argument2 = start ? kStartTask : kStopTask;
-        return sendCommand(device, family == 3, block, nullptr, 0);
+        return sendCommand(device, family.isAlto(), block, nullptr, 0);
     });
 }
 

@@ -147,10 +147,10 @@ enum TaskControl : uint8_t {
 // series knows delete (0x80) and export (0).
 enum DeleteFlag : uint8_t {
     kDeleteForRemoval = 0,  // before the unit's drive leaves the controller
+    kOldExportUnit = 0,
     kExportUnit = 0x40,
     kDeleteUnit = 0x80,
 };
-inline constexpr uint8_t kOldExportUnit = 0;
 // The scan command: byte 6 switches the scanned ports' drive auto-detection.
 enum AutoDetect : uint8_t {
     kAutoDetectOn = 0,

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "objects/controller/family.h"
 #include "console/json.h"
 #include "console/object.h"
+#include "library/families.h"
 
 class Controller;
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/controller/family.h"
+#include "library/families.h"
 #include "objects/unit/setting_modes.h"
 #include "objects/value_words.h"
 #include "console/json.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/object.h"
-#include "objects/controller/family.h"
+#include "library/families.h"
 
 // The kinds of enclosure element a path can name.
 enum class ElementKind { Slot, Fan, TempSensor, PowerSupply, Alarm, Door };

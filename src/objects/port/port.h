@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/controller/family.h"
+#include "library/families.h"
 #include "objects/value_words.h"
 #include "console/object.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "objects/controller/family.h"
+#include "library/families.h"
 #include "objects/unit/setting_modes.h"
 #include "console/object.h"
 
