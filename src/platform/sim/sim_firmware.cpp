@@ -173,7 +173,7 @@ static bool locate(ByteView& data, bool oldest, Address& a, bool& tableKnown) {
 
 bool SimFirmware::refuse(ByteView packet, ByteView data, uint16_t code) {
     packet_ = packet;
-    uint8_t opcode = arg(0) & 0x1F;
+    uint8_t opcode = command().opcode & kOpcodeMask;
     Address a;
     bool tableKnown = false;
     if ((opcode == kOpGetParameter || opcode == kOpSetParameter) && locate(data, oldest_, a, tableKnown))
