@@ -145,6 +145,9 @@ std::vector<FollowEvent> followEvents(const Json& previous, const Json& current)
             return found != nullptr ? found->asString() : std::string();
         };
         std::set<std::string> seen;
+        // A name of its own for the lambda: clang before 16 does not let a
+        // lambda refer to a structured binding.
+        const std::string& controllerSerial = serial;
         auto compare = [&](const std::string& object) {
             if (!seen.insert(object).second) return;
             std::string beforeState = stateIn(oldObjects, object), nowState = stateIn(&objects, object);
@@ -154,7 +157,7 @@ std::vector<FollowEvent> followEvents(const Json& previous, const Json& current)
             if (name.empty()) return;
             CheckState w = weight(kind, nowState.empty() ? beforeState : nowState);
             if (name == "drive_removed") w = CheckState::Warning;
-            events.push_back({name, severityOf(w), object, path, serial, beforeState, nowState});
+            events.push_back({name, severityOf(w), object, path, controllerSerial, beforeState, nowState});
         };
         for (const auto& [object, state] : objects.members()) compare(object);
         if (oldObjects != nullptr)
