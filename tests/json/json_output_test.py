@@ -40,6 +40,9 @@ class Lab:
         if isinstance(scenario, dict):
             scenario = self.file("scenario.json", json.dumps(scenario))
         self.sim("init", scenario)
+        # The clock stands still, so that a running task is at the same
+        # percent for the text and for the document read after it.
+        self.sim("advance", "0")
         for verb in verbs:
             words = verb.split()
             if words[0] == "vx_cli":
